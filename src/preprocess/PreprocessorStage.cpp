@@ -1,0 +1,387 @@
+#include "preprocess/PreprocessorStage.h"
+#include "support/StringUtil.h"
+
+extern "C"
+{
+#include <mcpp_lib.h>
+}
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std;
+using namespace ZeqUtilInternal;
+
+namespace
+{
+
+void printMessage(const string& text)
+{
+    fputs(text.c_str(), stderr);
+    fputc('\n', stderr);
+    fflush(stderr);
+}
+
+// The preprocessor picks its multibyte encoding from the first of LC_ALL,
+// LC_CTYPE and LANG that is set, and warns about values it does not know,
+// among them the "POSIX" and "C.<charset>" forms that are the usual defaults.
+// For the duration of one run, such a value is replaced by the equivalent the
+// preprocessor does understand ("C", or the bare charset); every other value
+// is left alone, so an encoding the user really asked for still applies and
+// a genuinely unknown one is still reported.
+class EncodingEnvironment
+{
+public:
+    EncodingEnvironment()
+    {
+        for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
+        {
+            const char* value = getenv(var);
+            if (!value)
+            {
+                continue;
+            }
+            string v = value;
+            string replacement;
+            if (v == "POSIX")
+            {
+                replacement = "C";
+            }
+            else if (v.size() > 2 && v.compare(0, 2, "C.") == 0)
+            {
+                replacement = v.substr(2);
+            }
+            if (!replacement.empty())
+            {
+                _var = var;
+                _saved = v;
+                setenv(var, replacement.c_str(), 1);
+            }
+            break;
+        }
+    }
+
+    ~EncodingEnvironment()
+    {
+        if (_var)
+        {
+            setenv(_var, _saved.c_str(), 1);
+        }
+    }
+
+    EncodingEnvironment(const EncodingEnvironment&) = delete;
+    EncodingEnvironment& operator=(const EncodingEnvironment&) = delete;
+
+private:
+    const char* _var = nullptr;
+    string _saved;
+};
+
+string fetchBuffer(OUTDEST dest)
+{
+    const char* buf = mcpp_get_mem_buffer(dest);
+    return buf ? string(buf) : string();
+}
+
+void replaceAll(string& text, const string& from, const string& to)
+{
+    string::size_type pos = 0;
+    while ((pos = text.find(from, pos)) != string::npos)
+    {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+} // namespace
+
+Morv::PreprocessorStage::PreprocessorStage(const string& programName, const string& fileName,
+                                           const vector<string>& preprocessorArgs)
+    : _programName(programName), _fileName(fileName), _args(preprocessorArgs)
+{
+}
+
+Morv::PreprocessorStage::~PreprocessorStage()
+{
+    if (_tmpStream)
+    {
+        fclose(_tmpStream);
+        _tmpStream = nullptr;
+    }
+    if (!_tmpName.empty())
+    {
+        unlink(_tmpName.c_str());
+    }
+}
+
+bool Morv::PreprocessorStage::validateInput() const
+{
+    string::size_type pos = _fileName.rfind('.');
+    string ext = pos == string::npos ? string() : lowercase(_fileName.substr(pos));
+    if (ext != ".zeq")
+    {
+        printMessage(_programName + ": input files must end with `.zeq'");
+        return false;
+    }
+
+    // A directory opens for reading on this platform but cannot be read; it
+    // is refused here like any other unreadable input.
+    struct stat st;
+    FILE* probe = nullptr;
+    if (stat(_fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    {
+        probe = fopen(_fileName.c_str(), "r");
+    }
+    if (!probe)
+    {
+        printMessage(_programName + ": can't open `" + _fileName + "' for reading");
+        return false;
+    }
+    fclose(probe);
+    return true;
+}
+
+int Morv::PreprocessorStage::runMcpp(const vector<string>& extraArgs)
+{
+    vector<string> words;
+    words.push_back("mcpp");
+    words.insert(words.end(), _args.begin(), _args.end());
+    words.insert(words.end(), extraArgs.begin(), extraArgs.end());
+    words.push_back(_fileName);
+
+    vector<char*> argv;
+    for (string& w : words)
+    {
+        argv.push_back(&w[0]);
+    }
+    argv.push_back(nullptr);
+
+    int status;
+    {
+        EncodingEnvironment encoding;
+        mcpp_use_mem_buffers(1);
+        status = mcpp_lib_main(static_cast<int>(words.size()), argv.data());
+    }
+
+    const char* err = mcpp_get_mem_buffer(ERR);
+    if (err && *err)
+    {
+        fputs(err, stderr);
+        fflush(stderr);
+    }
+    return status;
+}
+
+bool Morv::PreprocessorStage::openTemporaryFile()
+{
+    // mkstemp creates the file exclusively under an unpredictable name with
+    // owner-only permissions, so nobody can plant or read it in between.
+    error_code ec;
+    filesystem::path dir = filesystem::temp_directory_path(ec);
+    if (!ec && !dir.empty())
+    {
+        string name = (dir / ".preprocessXXXXXX").string();
+        int fd = mkstemp(&name[0]);
+        if (fd >= 0)
+        {
+            _tmpName = name;
+            _tmpStream = fdopen(fd, "w+");
+            if (!_tmpStream)
+            {
+                close(fd);
+                unlink(_tmpName.c_str());
+                _tmpName.clear();
+            }
+        }
+        else
+        {
+            _tmpName = name;
+        }
+    }
+
+    if (!_tmpStream)
+    {
+        string name = ".preprocess." + ZeqUtil::makeUuid();
+        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        _tmpName = name;
+        if (fd >= 0)
+        {
+            _tmpStream = fdopen(fd, "w+");
+            if (!_tmpStream)
+            {
+                close(fd);
+                unlink(name.c_str());
+            }
+        }
+    }
+
+    if (!_tmpStream)
+    {
+        fputs(("Could not open temporary file: " + _tmpName + "\n").c_str(), stderr);
+        fflush(stderr);
+        _tmpName.clear(); // nothing of ours exists under that name
+        return false;
+    }
+    return true;
+}
+
+FILE* Morv::PreprocessorStage::runPreprocessor()
+{
+    if (!validateInput())
+    {
+        return nullptr;
+    }
+
+    int status = runMcpp({});
+    if (status == 0)
+    {
+        const char* buf = mcpp_get_mem_buffer(OUT);
+        if (openTemporaryFile())
+        {
+            size_t len = buf ? strlen(buf) : 0;
+            bool ok = len == 0 || fwrite(buf, 1, len, _tmpStream) == len;
+            ok = fflush(_tmpStream) == 0 && ok;
+            if (ok)
+            {
+                rewind(_tmpStream);
+            }
+            else
+            {
+                // A short write (say, a full disk) would hand on a truncated
+                // text that parses as if it were complete.
+                fputs(("Could not write temporary file: " + _tmpName + "\n").c_str(), stderr);
+                fflush(stderr);
+                closeOutput();
+            }
+        }
+    }
+    mcpp_use_mem_buffers(1);
+    return status == 0 ? _tmpStream : nullptr;
+}
+
+bool Morv::PreprocessorStage::closeOutput()
+{
+    bool ok = true;
+    if (_tmpStream)
+    {
+        ok = fclose(_tmpStream) == 0;
+        _tmpStream = nullptr;
+    }
+    if (!_tmpName.empty())
+    {
+        unlink(_tmpName.c_str());
+        _tmpName.clear();
+    }
+    return ok;
+}
+
+string Morv::PreprocessorStage::inputBaseName() const
+{
+    string::size_type pos = _fileName.rfind('.');
+    return pos == string::npos ? _fileName : _fileName.substr(0, pos);
+}
+
+string Morv::PreprocessorStage::normalizeIncludeDir(const string& path)
+{
+    string result = path;
+    replace(result.begin(), result.end(), '\\', '/');
+    string::size_type pos;
+    while ((pos = result.find("//")) != string::npos)
+    {
+        result.replace(pos, 2, "/");
+    }
+    if (result == "/" || (result.size() == 3 && isalpha(static_cast<unsigned char>(result[0])) &&
+                          result[1] == ':' && result[2] == '/'))
+    {
+        return result;
+    }
+    if (result.size() > 1 && result.back() == '/')
+    {
+        result.pop_back();
+    }
+    return result;
+}
+
+bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includeDirs)
+{
+    if (!validateInput())
+    {
+        return false;
+    }
+
+    int status = runMcpp({"-M"});
+    if (status != 0)
+    {
+        mcpp_use_mem_buffers(1);
+        return false;
+    }
+    string text = fetchBuffer(OUT);
+    mcpp_use_mem_buffers(1);
+
+    // Join continuation lines.
+    string::size_type pos;
+    while ((pos = text.find("\\\n")) != string::npos)
+    {
+        text.erase(pos, 2);
+    }
+
+    // The preprocessor names the target after the input's base name with the
+    // object suffix ".o"; the rule's target is the generated C++ source.
+    static const string objectSuffix = ".o:";
+    pos = text.find(objectSuffix);
+    if (pos == string::npos)
+    {
+        printMessage(_programName + ": unexpected dependency output for `" + _fileName + "'");
+        return false;
+    }
+    string::size_type scan = pos + objectSuffix.size();
+    string rule = text.substr(0, pos) + ".cpp:";
+
+    vector<string> absoluteDirs;
+    for (const string& dir : includeDirs)
+    {
+        absoluteDirs.push_back(absolutePath(dir));
+    }
+    string absoluteInput = absolutePath(_fileName);
+
+    static const string ext = ".zeq";
+    while ((pos = text.find(ext, scan)) != string::npos)
+    {
+        string name = trimSpace(text.substr(scan, pos + ext.size() - scan));
+        scan = pos + ext.size();
+
+        if (isAbsolute(name) && name == absoluteInput)
+        {
+            name = _fileName;
+        }
+        else if (isAbsolute(name))
+        {
+            string current = name;
+            for (size_t i = 0; i < includeDirs.size(); ++i)
+            {
+                const string& prefix = absoluteDirs[i];
+                if (name.compare(0, prefix.size(), prefix) == 0)
+                {
+                    string candidate = includeDirs[i] + name.substr(prefix.size());
+                    if (isAbsolute(current) || candidate.size() < current.size())
+                    {
+                        current = candidate;
+                    }
+                }
+            }
+            name = current;
+        }
+        replaceAll(name, " ", "\\ ");
+        rule += " \\\n " + name;
+    }
+    rule += "\n";
+
+    fputs(rule.c_str(), stdout);
+    fflush(stdout);
+    return true;
+}

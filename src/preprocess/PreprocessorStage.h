@@ -1,0 +1,61 @@
+#ifndef MORV_PREPROCESSOR_STAGE_H
+#define MORV_PREPROCESSOR_STAGE_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Morv
+{
+
+// Runs the preprocessor over one input file. The preprocessed text is kept in
+// a temporary file that this object creates exclusively, hands out as a
+// stream, and removes again on every path (closeOutput or destruction).
+class PreprocessorStage
+{
+public:
+    PreprocessorStage(const std::string& programName, const std::string& fileName,
+                      const std::vector<std::string>& preprocessorArgs);
+    ~PreprocessorStage();
+
+    PreprocessorStage(const PreprocessorStage&) = delete;
+    PreprocessorStage& operator=(const PreprocessorStage&) = delete;
+
+    // Checks the ".zeq" extension (case-insensitively) and that the file can
+    // be read; prints the reason on failure.
+    bool validateInput() const;
+
+    // Returns the preprocessed text rewound to its start, or null after a
+    // message. The stream stays owned by this object.
+    std::FILE* runPreprocessor();
+
+    // Closes the stream and removes the temporary file; false only when the
+    // close itself failed (the file is removed anyway).
+    bool closeOutput();
+
+    // Prints one makefile rule for the input on standard output.
+    bool printMakeDependencies(const std::vector<std::string>& includeDirs);
+
+    // The input file name without its last extension (directories kept).
+    std::string inputBaseName() const;
+
+    static std::string normalizeIncludeDir(const std::string& path);
+
+private:
+    // Runs the preprocessor with the given extra arguments before the file
+    // name; passes its diagnostics to standard error. Returns its status and
+    // leaves its output buffers in place for the caller to fetch.
+    int runMcpp(const std::vector<std::string>& extraArgs);
+
+    bool openTemporaryFile();
+
+    std::string _programName;
+    std::string _fileName;
+    std::vector<std::string> _args;
+    std::string _tmpName;
+    std::FILE* _tmpStream = nullptr;
+};
+
+} // namespace Morv
+
+#endif
