@@ -1,1 +1,245 @@
-int main() { return 0; }
+// The morv2cppe command: options, the per-file pipeline and the exit status.
+
+#include "gen/Gen.h"
+#include "parser/SyntaxTree.h"
+#include "preprocess/PreprocessorStage.h"
+#include "support/CtrlCHandler.h"
+#include "support/Options.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using namespace std;
+using namespace ZeqUtilInternal;
+
+namespace
+{
+
+// Set from the interrupt handler, which runs in signal context: a lock-free
+// atomic is the only kind of shared state such a handler may touch, so it
+// stands in for a flag guarded by a mutex. The driver reads it between files.
+atomic<bool> interrupted{false};
+static_assert(atomic<bool>::is_always_lock_free, "the interrupt flag must be lock-free");
+
+void onInterrupt(int) { interrupted.store(true); }
+
+void usage(const string& program)
+{
+    cerr << "Usage: " << program << " [options] morv-files...\n"
+            "Options:\n"
+            "-h, --help               Show this message.\n"
+            "-v, --version            Display the Zeq version.\n"
+            "--header-ext EXT         Use EXT instead of the default `h' extension.\n"
+            "--source-ext EXT         Use EXT instead of the default `cpp' extension.\n"
+            "--add-header HDR[,GUARD] Add #include for HDR (with guard GUARD) to generated source file.\n"
+            "-DNAME                   Define NAME as 1.\n"
+            "-DNAME=DEF               Define NAME as DEF.\n"
+            "-UNAME                   Remove any definition for NAME.\n"
+            "-IDIR                    Put DIR in the include file search path.\n"
+            "-E                       Print preprocessor output on stdout.\n"
+            "--include-dir DIR        Use DIR as the header include directory in source files.\n"
+            "--output-dir DIR         Create files in the directory DIR.\n"
+            "--dll-export SYMBOL      Use SYMBOL for DLL exports.\n"
+            "--impl                   Generate sample implementations.\n"
+            "--depend                 Generate Makefile dependencies.\n"
+            "-d, --debug              Print debug messages.\n"
+            "--zeq                    Permit `Zeq' prefix (for building Zeq source code only)\n";
+    cerr.flush();
+}
+
+// Copies the preprocessed text to standard output unchanged.
+bool copyToStdout(FILE* in)
+{
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), in)) > 0)
+    {
+        if (fwrite(buf, 1, n, stdout) != n)
+        {
+            return false;
+        }
+    }
+    return !ferror(in) && fflush(stdout) == 0;
+}
+
+struct Settings
+{
+    string headerExtension;
+    string sourceExtension;
+    vector<string> extraHeaders;
+    vector<string> cppArgs;
+    vector<string> includePaths;
+    bool preprocess;
+    bool impl;
+    bool depend;
+    bool debug;
+    bool zeq;
+    bool caseSensitive;
+    string include;
+    string output;
+    string dllExport;
+};
+
+// Runs one input file through the pipeline. Returns false when the whole run
+// must stop; errors in the input itself only set status to 1.
+bool translate(const string& program, const string& file, const Settings& s, int& status)
+{
+    using Morv::PreprocessorStage;
+
+    if (s.depend)
+    {
+        PreprocessorStage stage(program, file, s.cppArgs);
+        return stage.printMakeDependencies(s.includePaths);
+    }
+
+    PreprocessorStage stage(program, file, s.cppArgs);
+    FILE* text = stage.runPreprocessor();
+    if (!text)
+    {
+        return false;
+    }
+
+    if (s.preprocess)
+    {
+        if (!copyToStdout(text))
+        {
+            return false;
+        }
+        return stage.closeOutput();
+    }
+
+    Morv::UnitPtr unit = Morv::Unit::create(s.zeq, s.caseSensitive);
+    // The tree is full of reference cycles; destroy() must run on every path.
+    struct UnitGuard
+    {
+        Morv::UnitPtr& unit;
+        ~UnitGuard() { unit->destroy(); }
+    } guard{unit};
+
+    int parseStatus = unit->parse(file, text, s.debug);
+    if (!stage.closeOutput())
+    {
+        return false;
+    }
+    if (parseStatus != 0)
+    {
+        status = 1;
+        return true;
+    }
+
+    Morv::Gen gen(program, stage.inputBaseName(), s.headerExtension, s.sourceExtension, s.extraHeaders, s.include,
+                  s.includePaths, s.dllExport, s.output, s.impl, s.zeq);
+    if (gen.failedToOpen())
+    {
+        return false;
+    }
+    gen.generate(unit);
+    return true;
+}
+
+int run(int argc, char* argv[])
+{
+    const string program = argv[0];
+
+    Options opts;
+    opts.addOption("h", "help");
+    opts.addOption("v", "version");
+    opts.addOption("", "header-ext", Options::Required, "h");
+    opts.addOption("", "source-ext", Options::Required, "cpp");
+    opts.addOption("", "add-header", Options::Required, "", Options::Repeatable);
+    opts.addOption("D", "", Options::Required, "", Options::Repeatable);
+    opts.addOption("U", "", Options::Required, "", Options::Repeatable);
+    opts.addOption("I", "", Options::Required, "", Options::Repeatable);
+    opts.addOption("E");
+    opts.addOption("", "include-dir", Options::Required);
+    opts.addOption("", "output-dir", Options::Required);
+    opts.addOption("", "dll-export", Options::Required);
+    opts.addOption("", "impl");
+    opts.addOption("", "depend");
+    opts.addOption("d", "debug");
+    opts.addOption("", "zeq");
+    opts.addOption("", "case-sensitive");
+
+    vector<string> files;
+    try
+    {
+        files = opts.parse(argc, const_cast<const char**>(argv));
+    }
+    catch (const BadOptException& e)
+    {
+        cerr << program << ": " << e.reason << endl;
+        usage(program);
+        return EXIT_FAILURE;
+    }
+
+    if (opts.isGiven("help"))
+    {
+        usage(program);
+        return EXIT_SUCCESS;
+    }
+    if (opts.isGiven("version"))
+    {
+        cout << "1.3.0" << endl;
+        return EXIT_SUCCESS;
+    }
+
+    Settings s;
+    s.headerExtension = opts.optArg("header-ext");
+    s.sourceExtension = opts.optArg("source-ext");
+    s.extraHeaders = opts.argVec("add-header");
+    for (const string& d : opts.argVec("D"))
+    {
+        s.cppArgs.push_back("-D" + d);
+    }
+    for (const string& u : opts.argVec("U"))
+    {
+        s.cppArgs.push_back("-U" + u);
+    }
+    s.includePaths = opts.argVec("I");
+    for (const string& i : s.includePaths)
+    {
+        s.cppArgs.push_back("-I" + Morv::PreprocessorStage::normalizeIncludeDir(i));
+    }
+    s.preprocess = opts.isGiven("E");
+    s.impl = opts.isGiven("impl");
+    s.depend = opts.isGiven("depend");
+    s.debug = opts.isGiven("debug");
+    s.zeq = opts.isGiven("zeq");
+    s.caseSensitive = opts.isGiven("case-sensitive");
+    s.include = opts.optArg("include-dir");
+    s.output = opts.optArg("output-dir");
+    s.dllExport = opts.optArg("dll-export");
+
+    if (files.empty())
+    {
+        cerr << program << ": no input file" << endl;
+        usage(program);
+        return EXIT_FAILURE;
+    }
+
+    int status = EXIT_SUCCESS;
+    ZeqUtil::CtrlCHandler ctrlCHandler(onInterrupt);
+    for (const string& file : files)
+    {
+        if (!translate(program, file, s, status))
+        {
+            return EXIT_FAILURE;
+        }
+        if (interrupted.load())
+        {
+            return EXIT_FAILURE;
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return run(argc, argv);
+}
