@@ -1,0 +1,125 @@
+// End-to-end cases: every folder under tests/cases that holds an input.zeq
+// is one case. The folder is copied to a scratch folder, where
+//     morv2cppe <words of the file `args'> input.zeq
+// runs with the copy as the current folder. Standard output must equal
+// expected.out (empty when the file is missing), standard error must equal
+// expected.err when that file exists, and the exit status must equal the
+// number in expected.rc (0 when missing). In expected files, {dir} stands
+// for the scratch folder's absolute path.
+
+#include "common/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace MorvTest;
+using namespace std;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+vector<string> findCases()
+{
+    vector<string> cases;
+    fs::path root = fs::path(MORV_TESTS_DIR) / "cases";
+    if (!fs::exists(root))
+    {
+        return cases;
+    }
+    for (const auto& e : fs::recursive_directory_iterator(root))
+    {
+        if (e.is_regular_file() && e.path().filename() == "input.zeq")
+        {
+            cases.push_back(fs::relative(e.path().parent_path(), root).string());
+        }
+    }
+    sort(cases.begin(), cases.end());
+    return cases;
+}
+
+vector<string> splitWords(const string& text)
+{
+    vector<string> words;
+    istringstream in(text);
+    string w;
+    while (in >> w)
+    {
+        words.push_back(w);
+    }
+    return words;
+}
+
+string substituteDir(string text, const string& dir)
+{
+    string::size_type p;
+    while ((p = text.find("{dir}")) != string::npos)
+    {
+        text.replace(p, 5, dir);
+    }
+    return text;
+}
+
+// A unified diff of expected against actual, for the failure message.
+string diff(const string& expected, const string& actual)
+{
+    ScratchDir d;
+    d.write("expected", expected);
+    d.write("actual", actual);
+    RunResult r = runProgram("/usr/bin/diff", {"diff", "-u", "expected", "actual"}, d.str());
+    return r.out;
+}
+
+class Cases : public ::testing::TestWithParam<string>
+{
+};
+
+TEST_P(Cases, MatchesExpectedOutput)
+{
+    fs::path src = fs::path(MORV_TESTS_DIR) / "cases" / GetParam();
+    ScratchDir work;
+    fs::copy(src, work.path(), fs::copy_options::recursive);
+
+    vector<string> args;
+    if (fs::exists(src / "args"))
+    {
+        args = splitWords(substituteDir(readFile(src / "args"), work.str()));
+    }
+    args.push_back("input.zeq");
+    RunResult r = runTool(args, work.str());
+
+    string expectedOut = fs::exists(src / "expected.out") ? readFile(src / "expected.out") : "";
+    expectedOut = substituteDir(expectedOut, work.str());
+    EXPECT_EQ(r.out, expectedOut) << "standard output differs:\n" << diff(expectedOut, r.out);
+    if (fs::exists(src / "expected.err"))
+    {
+        string expectedErr = substituteDir(readFile(src / "expected.err"), work.str());
+        EXPECT_EQ(r.err, expectedErr) << "standard error differs:\n" << diff(expectedErr, r.err);
+    }
+    int rc = 0;
+    if (fs::exists(src / "expected.rc"))
+    {
+        rc = stoi(readFile(src / "expected.rc"));
+    }
+    EXPECT_EQ(r.status, rc) << r.err;
+}
+
+string caseName(const ::testing::TestParamInfo<string>& info)
+{
+    string name = info.param;
+    for (char& c : name)
+    {
+        if (!isalnum(static_cast<unsigned char>(c)))
+        {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, Cases, ::testing::ValuesIn(findCases()), caseName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Cases);
+
+} // namespace
