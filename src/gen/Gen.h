@@ -2,6 +2,7 @@
 #define MORV_GEN_H
 
 #include "parser/SyntaxTree.h"
+#include "support/OutputUtil.h"
 
 #include <string>
 #include <vector>
@@ -9,9 +10,11 @@
 namespace Morv
 {
 
-// Generator for one parsed input file. The file frame and the visitors that
-// write the header and the source file plug in here; for now the generator
-// accepts the tree and writes nothing.
+// The generator for one parsed input file. Construction names and opens the
+// header and the source file (and with the sample flag the two sample
+// files) and writes their prologues; generate() writes the include lines,
+// the version check and the export block, then runs the visitors over the
+// definitions of the main file; destruction writes the epilogues.
 class Gen
 {
 public:
@@ -29,6 +32,16 @@ public:
     void generate(const UnitPtr& unit);
 
 private:
+    void writeExtraHeaders(ZeqUtilInternal::Output& out);
+    std::string headerGuardName(const std::string& fileName) const;
+    static void writeVersionCheck(ZeqUtilInternal::Output& out);
+    static void writeExportMacroBlock(ZeqUtilInternal::Output& out, const std::string& symbol);
+
+    ZeqUtilInternal::Output H;
+    ZeqUtilInternal::Output C;
+    ZeqUtilInternal::Output implH;
+    ZeqUtilInternal::Output implC;
+
     std::string _base;
     std::string _headerExtension;
     std::string _sourceExtension;
@@ -38,6 +51,13 @@ private:
     std::string _dllExport;
     bool _impl;
     bool _zeq;
+
+    // Which writers were opened: only those receive an epilogue, and
+    // failedToOpen() is true unless all that are needed were.
+    bool _hOpen = false;
+    bool _cOpen = false;
+    bool _implHOpen = false;
+    bool _implCOpen = false;
 };
 
 } // namespace Morv

@@ -4,8 +4,10 @@
 // runs with the copy as the current folder. Standard output must equal
 // expected.out (empty when the file is missing), standard error must equal
 // expected.err when that file exists, and the exit status must equal the
-// number in expected.rc (0 when missing). In expected files, {dir} stands
-// for the scratch folder's absolute path.
+// number in expected.rc (0 when missing). When the case has a folder
+// expected-files, the run must create exactly the files in it (relative to
+// the case folder, subfolders included), each with the same content. In
+// expected files, {dir} stands for the scratch folder's absolute path.
 
 #include "common/ToolRun.h"
 
@@ -72,6 +74,21 @@ string diff(const string& expected, const string& actual)
     return r.out;
 }
 
+// Regular files under root, relative to it, sorted.
+vector<string> filesUnder(const fs::path& root)
+{
+    vector<string> names;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+    {
+        if (e.is_regular_file())
+        {
+            names.push_back(fs::relative(e.path(), root).string());
+        }
+    }
+    sort(names.begin(), names.end());
+    return names;
+}
+
 class Cases : public ::testing::TestWithParam<string>
 {
 };
@@ -104,6 +121,27 @@ TEST_P(Cases, MatchesExpectedOutput)
         rc = stoi(readFile(src / "expected.rc"));
     }
     EXPECT_EQ(r.status, rc) << r.err;
+
+    fs::path goldens = src / "expected-files";
+    if (fs::exists(goldens))
+    {
+        vector<string> expectedNames = filesUnder(goldens);
+        vector<string> created;
+        for (const string& name : filesUnder(work.path()))
+        {
+            if (!fs::exists(src / name))
+            {
+                created.push_back(name);
+            }
+        }
+        EXPECT_EQ(created, expectedNames) << "the run created other files than expected";
+        for (const string& name : expectedNames)
+        {
+            string expected = substituteDir(readFile(goldens / name), work.str());
+            string actual = readFile(work.path() / name);
+            EXPECT_EQ(actual, expected) << name << " differs:\n" << diff(expected, actual);
+        }
+    }
 }
 
 string caseName(const ::testing::TestParamInfo<string>& info)
