@@ -6,7 +6,8 @@
 // expected.err when that file exists, and the exit status must equal the
 // number in expected.rc (0 when missing). When the case has a folder
 // expected-files, the run must create exactly the files in it (relative to
-// the case folder, subfolders included), each with the same content. In
+// the case folder, subfolders included), each with the same content (a
+// file named .keep there only keeps the folder and is not expected). In
 // expected files, {dir} stands for the scratch folder's absolute path.
 
 #include "common/ToolRun.h"
@@ -80,7 +81,7 @@ vector<string> filesUnder(const fs::path& root)
     vector<string> names;
     for (const auto& e : fs::recursive_directory_iterator(root))
     {
-        if (e.is_regular_file())
+        if (e.is_regular_file() && e.path().filename() != ".keep")
         {
             names.push_back(fs::relative(e.path(), root).string());
         }
