@@ -1,0 +1,162 @@
+#ifndef ZEQ_UTIL_OUTPUT_UTIL_H
+#define ZEQ_UTIL_OUTPUT_UTIL_H
+
+#include <fstream>
+#include <sstream>
+#include <stack>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace ZeqUtilInternal
+{
+
+// A file writer that tracks the current column and indentation. Text is
+// written as it is; only newLine() (and the block operations built on it)
+// starts a line at the current indentation. Nothing is ever thrown: a file
+// that failed to open or to write drops further output, and failed() says
+// so.
+class OutputBase
+{
+public:
+    OutputBase();
+    virtual ~OutputBase();
+
+    OutputBase(const OutputBase&) = delete;
+    OutputBase& operator=(const OutputBase&) = delete;
+
+    // Creates or truncates the file. A writer that was open is closed first.
+    void open(const std::string& path);
+    bool isOpen() const;
+    bool failed() const;
+
+    virtual void write(const std::string&);
+
+    // A line feed, then the indentation; flushes, so that a generated file
+    // is on disk line by line.
+    virtual void newLine();
+
+    // A line feed without indentation, unless a block was just opened: no
+    // empty line follows an opening brace.
+    void blankLine();
+
+    void incIndent();
+    void decIndent();
+
+    // Save the indentation and indent from the current column (alignIndent)
+    // or from column 0 (zeroIndent) until the matching restoreIndent.
+    void alignIndent();
+    void zeroIndent();
+    void restoreIndent();
+
+    int currIndent() const { return _indent; }
+    int currColumn() const { return _pos; }
+
+protected:
+    // Clears the flag that lets blankLine() write.
+    void clearSeparator() { _separator = false; }
+
+private:
+    std::ofstream _out;
+    int _pos = 0;
+    int _indent = 0;
+    const int _indentSize = 4;
+    std::stack<int> _indentSave;
+    bool _separator = true;
+};
+
+// The writer used for generated C++: adds braces on lines of their own and
+// comma-separated parameter lists, in which every piece written is one
+// parameter.
+class Output : public OutputBase
+{
+public:
+    Output();
+
+    void write(const std::string&) override;
+
+    void startBlock();
+    void endBlock();
+
+    void openParams();
+    void closeParams();
+
+private:
+    const std::string _blockStart = "{";
+    const std::string _blockEnd = "}";
+    int _par = -1;
+};
+
+// Manipulators. They are functions rather than objects so that a file that
+// also uses the standard namespace can write `out << dec` without an
+// ambiguity: std::dec and this dec form one overload set, and the stream
+// operator's parameter type picks the right one.
+OutputBase& nl(OutputBase&);
+OutputBase& bl(OutputBase&);
+OutputBase& inc(OutputBase&);
+OutputBase& dec(OutputBase&);
+OutputBase& ai(OutputBase&);
+OutputBase& zi(OutputBase&);
+OutputBase& ri(OutputBase&);
+Output& sb(Output&);
+Output& eb(Output&);
+Output& spar(Output&);
+Output& epar(Output&);
+
+template <typename O> using IfOutputBase = std::enable_if_t<std::is_base_of<OutputBase, O>::value, int>;
+template <typename O> using IfOutput = std::enable_if_t<std::is_base_of<Output, O>::value, int>;
+
+// The stream operators return the writer's own type, so that a chain started
+// on an Output may use the Output-only manipulators anywhere in it.
+template <typename O, IfOutputBase<O> = 0> O& operator<<(O& out, OutputBase& (*manip)(OutputBase&))
+{
+    manip(out);
+    return out;
+}
+
+template <typename O, IfOutput<O> = 0> O& operator<<(O& out, Output& (*manip)(Output&))
+{
+    manip(out);
+    return out;
+}
+
+template <typename O, IfOutputBase<O> = 0> O& operator<<(O& out, const std::string& s)
+{
+    out.write(s);
+    return out;
+}
+
+// A null pointer writes nothing.
+template <typename O, IfOutputBase<O> = 0> O& operator<<(O& out, const char* s)
+{
+    if (s)
+    {
+        out.write(s);
+    }
+    return out;
+}
+
+// Characters, integers (and any other arithmetic value) as a default-state
+// standard stream formats them, handed over as one piece.
+template <typename O, typename T, IfOutputBase<O> = 0, std::enable_if_t<std::is_arithmetic<T>::value, int> = 0>
+O& operator<<(O& out, T value)
+{
+    std::ostringstream os;
+    os << value;
+    out.write(os.str());
+    return out;
+}
+
+// One piece per element (one parameter each inside a parameter list).
+template <typename O, IfOutputBase<O> = 0> O& operator<<(O& out, const std::vector<std::string>& v)
+{
+    for (const std::string& s : v)
+    {
+        out.write(s);
+    }
+    return out;
+}
+
+} // namespace ZeqUtilInternal
+
+#endif
