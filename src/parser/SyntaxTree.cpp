@@ -1,0 +1,1296 @@
+// The node classes: fields, the type protocol, kinds, names, inheritance
+// queries and each node's part of the traversal.
+
+#include "parser/SyntaxTree.h"
+
+#include <algorithm>
+
+using namespace std;
+using namespace Morv;
+
+namespace
+{
+
+// Sorted by scoped name, neighbours with equal scoped names dropped; the
+// handles' own ordering compares addresses, which is not what any caller
+// wants.
+template <class L> void sortUnique(L& l)
+{
+    typedef typename L::value_type H;
+    l.sort([](const H& a, const H& b) { return a->scopedName() < b->scopedName(); });
+    l.unique([](const H& a, const H& b) { return a->scopedName() == b->scopedName(); });
+}
+
+template <class L> void mergeUnique(L& result, L other)
+{
+    typedef typename L::value_type H;
+    result.merge(other, [](const H& a, const H& b) { return a->scopedName() < b->scopedName(); });
+    result.unique([](const H& a, const H& b) { return a->scopedName() == b->scopedName(); });
+}
+
+template <class T> list<ZeqUtil::Handle<T>> contentsOfClass(const ContainedList& contents)
+{
+    list<ZeqUtil::Handle<T>> result;
+    for (const ContainedPtr& c : contents)
+    {
+        ZeqUtil::Handle<T> t = ZeqUtil::Handle<T>::dynamicCast(c);
+        if (t)
+        {
+            result.push_back(t);
+        }
+    }
+    return result;
+}
+
+struct BuiltinFacts
+{
+    const char* keyword;
+    const char* typeIdentifier;
+    size_t minEncodedSize;
+    bool variableSize;
+    bool carriesClasses;
+    bool local;
+};
+
+// In the order of BuiltinKind.
+const BuiltinFacts builtinTable[] = {
+    {"byte", "byte", 1, false, false, false},
+    {"bool", "bool", 1, false, false, false},
+    {"short", "short", 2, false, false, false},
+    {"int", "int", 4, false, false, false},
+    {"long", "long", 8, false, false, false},
+    {"float", "float", 4, false, false, false},
+    {"double", "double", 8, false, false, false},
+    {"string", "string", 1, true, false, false},
+    {"Object", "::Zeq::Object", 4, true, true, false},
+    {"Object*", "::Zeq::Object*", 2, true, false, false},
+    // Local objects are never encoded; nothing asks for their size.
+    {"LocalObject", "::Zeq::LocalObject", 0, false, false, true},
+};
+
+const BuiltinFacts& factsOf(BuiltinKind k)
+{
+    return builtinTable[static_cast<int>(k)];
+}
+
+string classKindName(bool isInterface, bool isLocal)
+{
+    string s = isLocal ? "local " : "";
+    return s + (isInterface ? "interface" : "class");
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------
+// DefinitionContext
+// ----------------------------------------------------------------------
+
+DefinitionContext::DefinitionContext(int includeDepth) : _includeDepth(includeDepth), _definitionSeen(false) {}
+
+DefinitionContext::~DefinitionContext() = default;
+
+int DefinitionContext::includeDepth() const
+{
+    return _includeDepth;
+}
+
+string DefinitionContext::fileName() const
+{
+    return _fileName;
+}
+
+void DefinitionContext::setFileName(const string& name)
+{
+    _fileName = name;
+}
+
+bool DefinitionContext::definitionSeen() const
+{
+    return _definitionSeen;
+}
+
+void DefinitionContext::markDefinitionSeen()
+{
+    _definitionSeen = true;
+}
+
+StringList DefinitionContext::globalMetadata() const
+{
+    return _globalMetadata;
+}
+
+void DefinitionContext::setGlobalMetadata(const StringList& metadata)
+{
+    _globalMetadata = metadata;
+}
+
+// ----------------------------------------------------------------------
+// SyntaxTreeBase
+// ----------------------------------------------------------------------
+
+SyntaxTreeBase::SyntaxTreeBase(const UnitPtr& unit) : _unit(unit)
+{
+    if (_unit)
+    {
+        _definitionContext = _unit->activeDefinitionContext();
+    }
+}
+
+SyntaxTreeBase::~SyntaxTreeBase() = default;
+
+void SyntaxTreeBase::destroy()
+{
+    _unit = nullptr;
+}
+
+void SyntaxTreeBase::visit(ParserVisitor*, bool) {}
+
+UnitPtr SyntaxTreeBase::unit() const
+{
+    return _unit;
+}
+
+DefinitionContextPtr SyntaxTreeBase::definitionContext() const
+{
+    return _definitionContext;
+}
+
+// ----------------------------------------------------------------------
+// Type, Builtin, Proxy
+// ----------------------------------------------------------------------
+
+Type::Type(const UnitPtr& unit) : SyntaxTreeBase(unit) {}
+
+Builtin::Builtin(const UnitPtr& unit, BuiltinKind kind) : SyntaxTreeBase(unit), Type(unit), _kind(kind) {}
+
+bool Builtin::isLocal() const
+{
+    return factsOf(_kind).local;
+}
+
+string Builtin::typeIdentifier() const
+{
+    return factsOf(_kind).typeIdentifier;
+}
+
+bool Builtin::carriesClasses() const
+{
+    return factsOf(_kind).carriesClasses;
+}
+
+size_t Builtin::minEncodedSize() const
+{
+    return factsOf(_kind).minEncodedSize;
+}
+
+bool Builtin::isVariableSize() const
+{
+    return factsOf(_kind).variableSize;
+}
+
+BuiltinKind Builtin::kind() const
+{
+    return _kind;
+}
+
+string Builtin::kindKeyword() const
+{
+    return factsOf(_kind).keyword;
+}
+
+string Builtin::keywordOf(BuiltinKind kind)
+{
+    return factsOf(kind).keyword;
+}
+
+bool Builtin::kindOfKeyword(const string& text, BuiltinKind& kind)
+{
+    for (size_t i = 0; i < sizeof(builtinTable) / sizeof(builtinTable[0]); ++i)
+    {
+        if (text == builtinTable[i].keyword)
+        {
+            kind = static_cast<BuiltinKind>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+Proxy::Proxy(const ClassDeclPtr& decl) : SyntaxTreeBase(decl->unit()), Type(decl->unit()), _classDecl(decl) {}
+
+bool Proxy::isLocal() const
+{
+    return _classDecl->isLocal();
+}
+
+string Proxy::typeIdentifier() const
+{
+    return _classDecl->scopedName();
+}
+
+bool Proxy::carriesClasses() const
+{
+    return false;
+}
+
+size_t Proxy::minEncodedSize() const
+{
+    return 2;
+}
+
+bool Proxy::isVariableSize() const
+{
+    return true;
+}
+
+ClassDeclPtr Proxy::classDecl() const
+{
+    return _classDecl;
+}
+
+// ----------------------------------------------------------------------
+// Contained
+// ----------------------------------------------------------------------
+
+Contained::Contained(const ContainerPtr& container, const string& name)
+    : SyntaxTreeBase(container->unit()), _container(container), _name(name), _includeLevel(0)
+{
+    ContainedPtr outer = ContainedPtr::dynamicCast(_container);
+    if (outer)
+    {
+        _scopedName = outer->scopedName();
+    }
+    _scopedName += "::" + _name;
+
+    if (_unit)
+    {
+        _file = _unit->currentFileName();
+        _line = to_string(_unit->currentLineNumber());
+        _comment = _unit->takePendingComment();
+        _includeLevel = _unit->currentIncludeDepth();
+        _unit->registerContained(this);
+    }
+}
+
+ContainerPtr Contained::container() const
+{
+    return _container;
+}
+
+string Contained::name() const
+{
+    return _name;
+}
+
+string Contained::scopedName() const
+{
+    return _scopedName;
+}
+
+string Contained::scopePrefix() const
+{
+    string::size_type pos = _scopedName.rfind("::");
+    return pos == string::npos ? string() : _scopedName.substr(0, pos + 2);
+}
+
+string Contained::flatScopePrefix() const
+{
+    string s = scopePrefix();
+    replace(s.begin(), s.end(), ':', '_');
+    return s;
+}
+
+string Contained::file() const
+{
+    return _file;
+}
+
+string Contained::line() const
+{
+    return _line;
+}
+
+string Contained::comment() const
+{
+    return _comment;
+}
+
+int Contained::includeLevel() const
+{
+    return _includeLevel;
+}
+
+StringList Contained::metadata() const
+{
+    return _metadata;
+}
+
+void Contained::setMetadata(const StringList& metadata)
+{
+    _metadata = metadata;
+}
+
+bool Contained::hasMetadataEntry(const string& entry) const
+{
+    return find(_metadata.begin(), _metadata.end(), entry) != _metadata.end();
+}
+
+bool Contained::metadataWithPrefix(const string& prefix, string& entry) const
+{
+    for (const string& m : _metadata)
+    {
+        if (m.compare(0, prefix.size(), prefix) == 0)
+        {
+            entry = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Contained::operator<(const Contained& other) const
+{
+    return _scopedName < other._scopedName;
+}
+
+bool Contained::operator==(const Contained& other) const
+{
+    return _scopedName == other._scopedName;
+}
+
+bool Contained::typeIs(const TypePtr& type, const ContainedPtr& c)
+{
+    ContainedPtr named = ContainedPtr::dynamicCast(type);
+    return named && c && named->scopedName() == c->scopedName();
+}
+
+// ----------------------------------------------------------------------
+// Module
+// ----------------------------------------------------------------------
+
+Module::Module(const ContainerPtr& container, const string& name)
+    : SyntaxTreeBase(container->unit()), Container(container->unit()), Contained(container, name)
+{
+}
+
+KindCode Module::kindCode() const
+{
+    return KindCode::Module;
+}
+
+bool Module::references(const ContainedPtr&) const
+{
+    return false;
+}
+
+string Module::kindName() const
+{
+    return "module";
+}
+
+void Module::visit(ParserVisitor* visitor, bool all)
+{
+    if (visitor->enterModule(this))
+    {
+        visitContents(visitor, all);
+        visitor->leaveModule(this);
+    }
+}
+
+// ----------------------------------------------------------------------
+// Constructed
+// ----------------------------------------------------------------------
+
+Constructed::Constructed(const ContainerPtr& container, const string& name, bool isLocal)
+    : SyntaxTreeBase(container->unit()), Type(container->unit()), Contained(container, name), _local(isLocal)
+{
+}
+
+bool Constructed::isLocal() const
+{
+    return _local;
+}
+
+string Constructed::typeIdentifier() const
+{
+    return scopedName();
+}
+
+// ----------------------------------------------------------------------
+// ClassDecl
+// ----------------------------------------------------------------------
+
+ClassDecl::ClassDecl(const ContainerPtr& container, const string& name, bool isInterface, bool isLocal)
+    : SyntaxTreeBase(container->unit()), Type(container->unit()), Contained(container, name),
+      Constructed(container, name, isLocal), _interface(isInterface)
+{
+}
+
+void ClassDecl::destroy()
+{
+    _definition = nullptr;
+    SyntaxTreeBase::destroy();
+}
+
+void ClassDecl::visit(ParserVisitor* visitor, bool)
+{
+    visitor->onClassDecl(this);
+}
+
+bool ClassDecl::carriesClasses() const
+{
+    return true;
+}
+
+size_t ClassDecl::minEncodedSize() const
+{
+    return 4;
+}
+
+bool ClassDecl::isVariableSize() const
+{
+    return true;
+}
+
+KindCode ClassDecl::kindCode() const
+{
+    return KindCode::ClassType;
+}
+
+bool ClassDecl::references(const ContainedPtr&) const
+{
+    return false;
+}
+
+string ClassDecl::kindName() const
+{
+    return classKindName(_interface, _local);
+}
+
+ClassDefPtr ClassDecl::definition() const
+{
+    return _definition;
+}
+
+bool ClassDecl::isInterface() const
+{
+    return _interface;
+}
+
+// ----------------------------------------------------------------------
+// ClassDef
+// ----------------------------------------------------------------------
+
+ClassDef::ClassDef(const ContainerPtr& container, const string& name, bool isInterface, const ClassDefList& bases,
+                   bool isLocal)
+    : SyntaxTreeBase(container->unit()), Container(container->unit()), Contained(container, name),
+      _interface(isInterface), _hasDataMembers(false), _hasOperations(false), _bases(bases), _local(isLocal)
+{
+}
+
+bool ClassDef::isLocal() const
+{
+    return _local;
+}
+
+void ClassDef::destroy()
+{
+    _declaration = nullptr;
+    Container::destroy();
+}
+
+void ClassDef::visit(ParserVisitor* visitor, bool all)
+{
+    if (visitor->enterClassDef(this))
+    {
+        visitContents(visitor, all);
+        visitor->leaveClassDef(this);
+    }
+}
+
+KindCode ClassDef::kindCode() const
+{
+    return KindCode::ClassType;
+}
+
+bool ClassDef::references(const ContainedPtr&) const
+{
+    return false;
+}
+
+string ClassDef::kindName() const
+{
+    return classKindName(_interface, _local);
+}
+
+ClassDeclPtr ClassDef::declaration() const
+{
+    return _declaration;
+}
+
+ClassDefList ClassDef::baseClasses() const
+{
+    return _bases;
+}
+
+ClassDefList ClassDef::allBaseClasses() const
+{
+    ClassDefList result = _bases;
+    sortUnique(result);
+    for (const ClassDefPtr& base : _bases)
+    {
+        mergeUnique(result, base->allBaseClasses());
+    }
+    return result;
+}
+
+OperationList ClassDef::operations() const
+{
+    return contentsOfClass<Operation>(_contents);
+}
+
+OperationList ClassDef::allOperations() const
+{
+    OperationList result = operations();
+    sortUnique(result);
+    for (const ClassDefPtr& base : _bases)
+    {
+        mergeUnique(result, base->allOperations());
+    }
+    return result;
+}
+
+DataMemberList ClassDef::dataMembers() const
+{
+    return contentsOfClass<DataMember>(_contents);
+}
+
+DataMemberList ClassDef::allDataMembers() const
+{
+    DataMemberList result;
+    if (!_bases.empty() && !_bases.front()->isInterface())
+    {
+        result = _bases.front()->allDataMembers();
+    }
+    DataMemberList own = dataMembers();
+    result.splice(result.end(), own);
+    return result;
+}
+
+bool ClassDef::isAbstract() const
+{
+    if (_interface || _bases.size() > 1)
+    {
+        return true;
+    }
+    if (!_bases.empty() && _bases.front()->isAbstract())
+    {
+        return true;
+    }
+    return !operations().empty();
+}
+
+bool ClassDef::isInterface() const
+{
+    return _interface;
+}
+
+bool ClassDef::hasDataMembers() const
+{
+    return _hasDataMembers;
+}
+
+bool ClassDef::hasOperations() const
+{
+    return _hasOperations;
+}
+
+// ----------------------------------------------------------------------
+// Exception
+// ----------------------------------------------------------------------
+
+Exception::Exception(const ContainerPtr& container, const string& name, const ExceptionPtr& base, bool isLocal)
+    : SyntaxTreeBase(container->unit()), Container(container->unit()), Contained(container, name), _base(base),
+      _local(isLocal)
+{
+}
+
+bool Exception::isBaseOf(const ExceptionPtr& other) const
+{
+    if (!other || other->scopedName() == scopedName())
+    {
+        return false;
+    }
+    for (const ExceptionPtr& b : other->allBaseExceptions())
+    {
+        if (b->scopedName() == scopedName())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Exception::isLocal() const
+{
+    return _local;
+}
+
+void Exception::destroy()
+{
+    _base = nullptr;
+    Container::destroy();
+}
+
+void Exception::visit(ParserVisitor* visitor, bool all)
+{
+    if (visitor->enterException(this))
+    {
+        visitContents(visitor, all);
+        visitor->leaveException(this);
+    }
+}
+
+KindCode Exception::kindCode() const
+{
+    return KindCode::Exception;
+}
+
+bool Exception::references(const ContainedPtr&) const
+{
+    return false;
+}
+
+string Exception::kindName() const
+{
+    return "exception";
+}
+
+ExceptionPtr Exception::baseException() const
+{
+    return _base;
+}
+
+ExceptionList Exception::allBaseExceptions() const
+{
+    ExceptionList result;
+    for (ExceptionPtr b = _base; b; b = b->baseException())
+    {
+        result.push_back(b);
+    }
+    return result;
+}
+
+DataMemberList Exception::dataMembers() const
+{
+    return contentsOfClass<DataMember>(_contents);
+}
+
+DataMemberList Exception::allDataMembers() const
+{
+    DataMemberList result;
+    if (_base)
+    {
+        result = _base->allDataMembers();
+    }
+    DataMemberList own = dataMembers();
+    result.splice(result.end(), own);
+    return result;
+}
+
+bool Exception::carriesClasses() const
+{
+    for (const DataMemberPtr& m : dataMembers())
+    {
+        TypePtr t = m->type();
+        if (t && t->carriesClasses())
+        {
+            return true;
+        }
+    }
+    return _base && _base->carriesClasses();
+}
+
+// ----------------------------------------------------------------------
+// Struct
+// ----------------------------------------------------------------------
+
+Struct::Struct(const ContainerPtr& container, const string& name, bool isLocal)
+    : SyntaxTreeBase(container->unit()), Container(container->unit()), Type(container->unit()),
+      Contained(container, name), Constructed(container, name, isLocal)
+{
+}
+
+void Struct::visit(ParserVisitor* visitor, bool all)
+{
+    if (visitor->enterStruct(this))
+    {
+        visitContents(visitor, all);
+        visitor->leaveStruct(this);
+    }
+}
+
+bool Struct::carriesClasses() const
+{
+    for (const DataMemberPtr& m : dataMembers())
+    {
+        TypePtr t = m->type();
+        if (t && t->carriesClasses())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t Struct::minEncodedSize() const
+{
+    size_t sum = 0;
+    for (const DataMemberPtr& m : dataMembers())
+    {
+        TypePtr t = m->type();
+        if (t)
+        {
+            sum += t->minEncodedSize();
+        }
+    }
+    return sum;
+}
+
+bool Struct::isVariableSize() const
+{
+    for (const DataMemberPtr& m : dataMembers())
+    {
+        TypePtr t = m->type();
+        if (t && t->isVariableSize())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+KindCode Struct::kindCode() const
+{
+    return KindCode::Struct;
+}
+
+bool Struct::references(const ContainedPtr&) const
+{
+    return false;
+}
+
+string Struct::kindName() const
+{
+    return "struct";
+}
+
+DataMemberList Struct::dataMembers() const
+{
+    return contentsOfClass<DataMember>(_contents);
+}
+
+// ----------------------------------------------------------------------
+// Sequence
+// ----------------------------------------------------------------------
+
+Sequence::Sequence(const ContainerPtr& container, const string& name, const TypePtr& elementType,
+                   const StringList& elementMetadata, bool isLocal)
+    : SyntaxTreeBase(container->unit()), Type(container->unit()), Contained(container, name),
+      Constructed(container, name, isLocal), _elementType(elementType), _elementMetadata(elementMetadata)
+{
+}
+
+void Sequence::visit(ParserVisitor* visitor, bool)
+{
+    visitor->onSequence(this);
+}
+
+bool Sequence::carriesClasses() const
+{
+    return _elementType && _elementType->carriesClasses();
+}
+
+size_t Sequence::minEncodedSize() const
+{
+    return 1;
+}
+
+bool Sequence::isVariableSize() const
+{
+    return true;
+}
+
+KindCode Sequence::kindCode() const
+{
+    return KindCode::Sequence;
+}
+
+bool Sequence::references(const ContainedPtr& c) const
+{
+    return typeIs(_elementType, c);
+}
+
+string Sequence::kindName() const
+{
+    return "sequence";
+}
+
+TypePtr Sequence::elementType() const
+{
+    return _elementType;
+}
+
+StringList Sequence::elementMetadata() const
+{
+    return _elementMetadata;
+}
+
+// ----------------------------------------------------------------------
+// Dictionary
+// ----------------------------------------------------------------------
+
+Dictionary::Dictionary(const ContainerPtr& container, const string& name, const TypePtr& keyType,
+                       const StringList& keyMetadata, const TypePtr& valueType, const StringList& valueMetadata,
+                       bool isLocal)
+    : SyntaxTreeBase(container->unit()), Type(container->unit()), Contained(container, name),
+      Constructed(container, name, isLocal), _keyType(keyType), _valueType(valueType), _keyMetadata(keyMetadata),
+      _valueMetadata(valueMetadata)
+{
+}
+
+void Dictionary::visit(ParserVisitor* visitor, bool)
+{
+    visitor->onDictionary(this);
+}
+
+bool Dictionary::carriesClasses() const
+{
+    return _valueType && _valueType->carriesClasses();
+}
+
+size_t Dictionary::minEncodedSize() const
+{
+    return 1;
+}
+
+bool Dictionary::isVariableSize() const
+{
+    return true;
+}
+
+KindCode Dictionary::kindCode() const
+{
+    return KindCode::Dictionary;
+}
+
+bool Dictionary::references(const ContainedPtr& c) const
+{
+    return typeIs(_keyType, c) || typeIs(_valueType, c);
+}
+
+string Dictionary::kindName() const
+{
+    return "dictionary";
+}
+
+TypePtr Dictionary::keyType() const
+{
+    return _keyType;
+}
+
+TypePtr Dictionary::valueType() const
+{
+    return _valueType;
+}
+
+StringList Dictionary::keyMetadata() const
+{
+    return _keyMetadata;
+}
+
+StringList Dictionary::valueMetadata() const
+{
+    return _valueMetadata;
+}
+
+bool Dictionary::isLegalKeyType(const TypePtr& type, bool& sequenceSeen)
+{
+    BuiltinPtr b = BuiltinPtr::dynamicCast(type);
+    if (b)
+    {
+        switch (b->kind())
+        {
+        case BuiltinKind::Byte:
+        case BuiltinKind::Bool:
+        case BuiltinKind::Short:
+        case BuiltinKind::Int:
+        case BuiltinKind::Long:
+        case BuiltinKind::String:
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (EnumPtr::dynamicCast(type))
+    {
+        return true;
+    }
+    SequencePtr seq = SequencePtr::dynamicCast(type);
+    if (seq)
+    {
+        sequenceSeen = true;
+        return isLegalKeyType(seq->elementType(), sequenceSeen);
+    }
+    StructPtr st = StructPtr::dynamicCast(type);
+    if (st)
+    {
+        for (const DataMemberPtr& m : st->dataMembers())
+        {
+            if (!isLegalKeyType(m->type(), sequenceSeen))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// ----------------------------------------------------------------------
+// Enum and Enumerator
+// ----------------------------------------------------------------------
+
+Enum::Enum(const ContainerPtr& container, const string& name, bool isLocal)
+    : SyntaxTreeBase(container->unit()), Type(container->unit()), Contained(container, name),
+      Constructed(container, name, isLocal)
+{
+}
+
+void Enum::destroy()
+{
+    _enumerators.clear();
+    SyntaxTreeBase::destroy();
+}
+
+void Enum::visit(ParserVisitor* visitor, bool)
+{
+    visitor->onEnum(this);
+}
+
+bool Enum::carriesClasses() const
+{
+    return false;
+}
+
+size_t Enum::minEncodedSize() const
+{
+    size_t n = _enumerators.size();
+    if (n <= 127)
+    {
+        return 1;
+    }
+    if (n <= 32767)
+    {
+        return 2;
+    }
+    return 4;
+}
+
+bool Enum::isVariableSize() const
+{
+    return false;
+}
+
+KindCode Enum::kindCode() const
+{
+    return KindCode::Enum;
+}
+
+bool Enum::references(const ContainedPtr&) const
+{
+    return false;
+}
+
+string Enum::kindName() const
+{
+    return "enumeration";
+}
+
+EnumeratorList Enum::enumerators() const
+{
+    return _enumerators;
+}
+
+void Enum::setEnumerators(const EnumeratorList& enumerators)
+{
+    _enumerators = enumerators;
+    for (const EnumeratorPtr& e : _enumerators)
+    {
+        if (e)
+        {
+            e->_enumeration = this;
+        }
+    }
+}
+
+Enumerator::Enumerator(const ContainerPtr& container, const string& name)
+    : SyntaxTreeBase(container->unit()), Contained(container, name)
+{
+}
+
+KindCode Enumerator::kindCode() const
+{
+    return KindCode::Enumerator;
+}
+
+bool Enumerator::references(const ContainedPtr&) const
+{
+    return false;
+}
+
+string Enumerator::kindName() const
+{
+    return "enumerator";
+}
+
+EnumPtr Enumerator::enumeration() const
+{
+    return _enumeration;
+}
+
+// ----------------------------------------------------------------------
+// Const
+// ----------------------------------------------------------------------
+
+Const::Const(const ContainerPtr& container, const string& name, const TypePtr& type, const StringList& typeMetadata,
+             const string& value, const string& literal)
+    : SyntaxTreeBase(container->unit()), Contained(container, name), _type(type), _typeMetadata(typeMetadata),
+      _value(value), _literal(literal)
+{
+}
+
+void Const::visit(ParserVisitor* visitor, bool)
+{
+    visitor->onConst(this);
+}
+
+KindCode Const::kindCode() const
+{
+    return KindCode::Const;
+}
+
+bool Const::references(const ContainedPtr& c) const
+{
+    return typeIs(_type, c);
+}
+
+string Const::kindName() const
+{
+    return "constant";
+}
+
+TypePtr Const::type() const
+{
+    return _type;
+}
+
+StringList Const::typeMetadata() const
+{
+    return _typeMetadata;
+}
+
+string Const::value() const
+{
+    return _value;
+}
+
+string Const::literal() const
+{
+    return _literal;
+}
+
+// ----------------------------------------------------------------------
+// Operation
+// ----------------------------------------------------------------------
+
+Operation::Operation(const ContainerPtr& container, const string& name, const TypePtr& returnType, OperationMode mode)
+    : SyntaxTreeBase(container->unit()), Contained(container, name), Container(container->unit()),
+      _returnType(returnType), _mode(mode)
+{
+}
+
+void Operation::visit(ParserVisitor* visitor, bool)
+{
+    visitor->onOperation(this);
+}
+
+KindCode Operation::kindCode() const
+{
+    return KindCode::Operation;
+}
+
+bool Operation::references(const ContainedPtr& c) const
+{
+    if (typeIs(_returnType, c))
+    {
+        return true;
+    }
+    for (const ExceptionPtr& e : _throws)
+    {
+        if (e && c && e->scopedName() == c->scopedName())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+string Operation::kindName() const
+{
+    return "operation";
+}
+
+TypePtr Operation::returnType() const
+{
+    return _returnType;
+}
+
+OperationMode Operation::mode() const
+{
+    return _mode;
+}
+
+OperationMode Operation::effectiveMode() const
+{
+    if (_mode == OperationMode::Idempotent && hasMetadataEntry("nonmutating"))
+    {
+        return OperationMode::Nonmutating;
+    }
+    return _mode;
+}
+
+ParamDeclList Operation::parameters() const
+{
+    return contentsOfClass<ParamDecl>(_contents);
+}
+
+ExceptionList Operation::throwsList() const
+{
+    return _throws;
+}
+
+bool Operation::inParamsCarryClasses() const
+{
+    for (const ParamDeclPtr& p : parameters())
+    {
+        TypePtr t = p->type();
+        if (!p->isOutParam() && t && t->carriesClasses())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Operation::outputsCarryClasses() const
+{
+    if (_returnType && _returnType->carriesClasses())
+    {
+        return true;
+    }
+    for (const ParamDeclPtr& p : parameters())
+    {
+        TypePtr t = p->type();
+        if (p->isOutParam() && t && t->carriesClasses())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Operation::hasOutputs() const
+{
+    if (_returnType || !_throws.empty())
+    {
+        return true;
+    }
+    for (const ParamDeclPtr& p : parameters())
+    {
+        if (p->isOutParam())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ----------------------------------------------------------------------
+// ParamDecl and DataMember
+// ----------------------------------------------------------------------
+
+ParamDecl::ParamDecl(const ContainerPtr& container, const string& name, const TypePtr& type, bool isOutParam)
+    : SyntaxTreeBase(container->unit()), Contained(container, name), _type(type), _isOutParam(isOutParam)
+{
+}
+
+void ParamDecl::visit(ParserVisitor* visitor, bool)
+{
+    visitor->onParamDecl(this);
+}
+
+KindCode ParamDecl::kindCode() const
+{
+    return KindCode::DataOrParam;
+}
+
+bool ParamDecl::references(const ContainedPtr& c) const
+{
+    return typeIs(_type, c);
+}
+
+string ParamDecl::kindName() const
+{
+    return "parameter declaration";
+}
+
+TypePtr ParamDecl::type() const
+{
+    return _type;
+}
+
+bool ParamDecl::isOutParam() const
+{
+    return _isOutParam;
+}
+
+DataMember::DataMember(const ContainerPtr& container, const string& name, const TypePtr& type)
+    : SyntaxTreeBase(container->unit()), Contained(container, name), _type(type)
+{
+}
+
+void DataMember::visit(ParserVisitor* visitor, bool)
+{
+    visitor->onDataMember(this);
+}
+
+KindCode DataMember::kindCode() const
+{
+    return KindCode::DataOrParam;
+}
+
+bool DataMember::references(const ContainedPtr& c) const
+{
+    return typeIs(_type, c);
+}
+
+string DataMember::kindName() const
+{
+    return "data member";
+}
+
+TypePtr DataMember::type() const
+{
+    return _type;
+}
