@@ -40,6 +40,33 @@ string folderOf(const string& path)
 } // namespace
 
 // ----------------------------------------------------------------------
+// The frame of one parse
+// ----------------------------------------------------------------------
+
+void Unit::startParse(const string& fileName)
+{
+    _pendingComment.clear();
+    _currentLine = 1;
+    _currentIncludeDepth = 0;
+    _mainFile = ZeqUtilInternal::absolutePath(fileName);
+    _fullNameCache[fileName] = _mainFile;
+
+    openContainer(this);
+    openDefinitionContext();
+    _writtenNames.back() = fileName;
+}
+
+int Unit::finishParse(int grammarStatus)
+{
+    // Clearing rather than popping one entry each: markers that entered files
+    // without leaving them must not leave contexts behind either.
+    _containerStack.clear();
+    _definitionContextStack.clear();
+    _writtenNames.clear();
+    return (grammarStatus != 0 || _errors != 0) ? 1 : 0;
+}
+
+// ----------------------------------------------------------------------
 // Diagnostics
 // ----------------------------------------------------------------------
 
@@ -95,7 +122,12 @@ int Unit::errorCount() const
 
 void Unit::advanceLine()
 {
-    ++_currentLine;
+    // A marker may set the largest line number; counting past it must not
+    // overflow.
+    if (_currentLine < INT_MAX)
+    {
+        ++_currentLine;
+    }
 }
 
 int Unit::currentLineNumber() const

@@ -783,8 +783,12 @@ public:
     bool needsProxySupport() const;
     bool hasNonLocalTypes() const;
 
-    // Parse state.
+    // Parse state. parse is startParse, the grammar over the input, then
+    // finishParse; the two steps are public so that the parse state can be
+    // driven without the grammar.
     int parse(const std::string& fileName, std::FILE* input, bool debug);
+    void startParse(const std::string& fileName);
+    int finishParse(int grammarStatus);
 
     void error(const std::string& message);
     void error(const char* message);

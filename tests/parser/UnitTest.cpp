@@ -1,0 +1,534 @@
+// The Unit: registry, built-ins, tree-wide queries, recursive presence
+// tests, destruction of the cyclic tree, module creation rules and lookup.
+
+#include "parser/SyntaxTree.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Morv;
+using namespace std;
+
+namespace
+{
+
+class UnitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { make(false, false); }
+
+    void TearDown() override
+    {
+        if (unit)
+        {
+            unit->destroy();
+        }
+    }
+
+    void make(bool allowReservedPrefix, bool caseSensitive)
+    {
+        if (unit)
+        {
+            unit->destroy();
+        }
+        diagnostics.str("");
+        unit = Unit::create(allowReservedPrefix, caseSensitive);
+        unit->setDiagnosticStream(diagnostics);
+        unit->startParse("/w/a.zeq");
+        unit->applyLineMarker("#line 1 \"/w/a.zeq\"");
+        unit->advanceLine();
+    }
+
+    BuiltinPtr b(BuiltinKind k) { return unit->builtin(k); }
+
+    UnitPtr unit;
+    ostringstream diagnostics;
+};
+
+vector<string> scopedNames(const ContainedList& l)
+{
+    vector<string> r;
+    for (const ContainedPtr& c : l)
+    {
+        r.push_back(c->scopedName());
+    }
+    return r;
+}
+
+TEST_F(UnitTest, RegistryKeyFoldsCaseUnlessCaseSensitive)
+{
+    for (bool caseSensitive : {false, true})
+    {
+        make(false, caseSensitive);
+        ModulePtr m = unit->addModule("M");
+        StructPtr foo = m->addStruct("Foo", false);
+        m->addSequence("foo", b(BuiltinKind::Int), {}, false);
+        const size_t expected = caseSensitive ? 1u : 2u;
+        EXPECT_EQ(unit->findByScopedName("::M::Foo").size(), expected) << caseSensitive;
+        EXPECT_EQ(unit->findByScopedName("::m::FOO").size(), caseSensitive ? 0u : 2u);
+        EXPECT_TRUE(unit->findByScopedName("::M::Foo").front() == foo) << "registry keeps construction order";
+    }
+}
+
+TEST_F(UnitTest, ReopenedModuleAddsNodesToOneEntry)
+{
+    ModulePtr first = unit->addModule("M");
+    ModulePtr second = unit->addModule("M");
+    ModulePtr third = unit->addModule("M");
+    EXPECT_FALSE(first == second);
+    EXPECT_EQ(unit->findByScopedName("::m").size(), 3u);
+    EXPECT_EQ(unit->contents().size(), 3u);
+    EXPECT_TRUE(diagnostics.str().empty());
+}
+
+TEST_F(UnitTest, FindByScopedNameReturnsACopy)
+{
+    unit->addModule("M");
+    ContainedList found = unit->findByScopedName("::M");
+    found.clear();
+    EXPECT_EQ(unit->findByScopedName("::M").size(), 1u);
+    EXPECT_TRUE(unit->findByScopedName("::Nope").empty());
+}
+
+TEST_F(UnitTest, OneBuiltinNodePerKind)
+{
+    BuiltinPtr i = b(BuiltinKind::Int);
+    EXPECT_TRUE(b(BuiltinKind::Int) == i);
+    EXPECT_FALSE(b(BuiltinKind::Long) == i);
+    EXPECT_TRUE(i->unit() == unit);
+    EXPECT_TRUE(unit->findByScopedName("::int").empty()) << "built-ins are not registered";
+}
+
+TEST_F(UnitTest, NeedsProxySupport)
+{
+    ModulePtr m = unit->addModule("M");
+    m->addClassDef("L", true, {}, true);
+    m->addClassDecl("LD", false, true);
+    EXPECT_FALSE(unit->needsProxySupport()) << "local interfaces only";
+    b(BuiltinKind::Object);
+    EXPECT_FALSE(unit->needsProxySupport());
+    b(BuiltinKind::ObjectProxy);
+    EXPECT_TRUE(unit->needsProxySupport());
+
+    make(false, false);
+    unit->addModule("M")->addClassDecl("I", true, false);
+    EXPECT_TRUE(unit->needsProxySupport());
+}
+
+TEST_F(UnitTest, HasNonLocalTypes)
+{
+    struct Case
+    {
+        const char* what;
+        void (*build)(const UnitPtr&, const ModulePtr&);
+        bool expected;
+    } cases[] = {
+        {"nothing", [](const UnitPtr&, const ModulePtr&) {}, false},
+        {"local types only",
+         [](const UnitPtr& u, const ModulePtr& m)
+         {
+             m->addStruct("S", true);
+             m->addSequence("Q", u->builtin(BuiltinKind::Int), {}, true);
+             m->addException("E", nullptr, true);
+             m->addClassDef("C", false, {}, true);
+             m->addConst("K", u->builtin(BuiltinKind::Int), {}, nullptr, "1", "1");
+         },
+         false},
+        {"non-local enumeration", [](const UnitPtr&, const ModulePtr& m) { m->addEnum("E", false); }, true},
+        {"non-local exception", [](const UnitPtr&, const ModulePtr& m) { m->addException("E", nullptr, false); }, true},
+        {"non-local class declaration", [](const UnitPtr&, const ModulePtr& m) { m->addClassDecl("C", false, false); },
+         true},
+        {"Object", [](const UnitPtr& u, const ModulePtr&) { u->builtin(BuiltinKind::Object); }, true},
+        {"Object*", [](const UnitPtr& u, const ModulePtr&) { u->builtin(BuiltinKind::ObjectProxy); }, true},
+        {"other built-ins",
+         [](const UnitPtr& u, const ModulePtr&)
+         {
+             u->builtin(BuiltinKind::String);
+             u->builtin(BuiltinKind::LocalObject);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        make(false, false);
+        c.build(unit, unit->addModule("M"));
+        EXPECT_EQ(unit->hasNonLocalTypes(), c.expected) << c.what;
+    }
+}
+
+TEST_F(UnitTest, RecursivePresenceTests)
+{
+    ModulePtr outer = unit->addModule("Outer");
+    ModulePtr inner = outer->addModule("Inner");
+    EXPECT_FALSE(unit->containsClassDef());
+    EXPECT_FALSE(unit->containsNonLocalClassDef());
+
+    inner->addClassDef("L", false, {}, true);
+    EXPECT_TRUE(unit->containsClassDef());
+    EXPECT_TRUE(unit->containsClassDecl()) << "the declaration made with the definition";
+    EXPECT_FALSE(unit->containsNonLocalClassDef());
+    EXPECT_FALSE(unit->containsNonLocalClassDecl());
+    EXPECT_TRUE(unit->containsConcreteClassDef());
+
+    ClassDefPtr c = inner->addClassDef("C", false, {}, false);
+    EXPECT_TRUE(unit->containsNonLocalClassDef());
+    EXPECT_TRUE(unit->containsNonLocalClassDecl());
+    EXPECT_FALSE(unit->containsNonLocalException());
+
+    OperationPtr op = c->addOperation("op", nullptr, OperationMode::Normal);
+    op->addParameter("p", b(BuiltinKind::Int), false)->setMetadata({"ami"});
+    EXPECT_TRUE(unit->containsMetadata("ami")) << "found on a parameter inside an operation";
+    EXPECT_FALSE(unit->containsMetadata("am"));
+    EXPECT_TRUE(outer->containsMetadata("ami"));
+    EXPECT_FALSE(c->containsMetadata("other"));
+
+    inner->addException("X", nullptr, true);
+    EXPECT_FALSE(unit->containsNonLocalException());
+    ExceptionPtr e = unit->addModule("Later")->addException("E", nullptr, false);
+    EXPECT_TRUE(unit->containsNonLocalException());
+}
+
+TEST_F(UnitTest, ConcreteClassTestSkipsAbstractClasses)
+{
+    ModulePtr m = unit->addModule("M");
+    m->addClassDef("I", true, {}, false);
+    ClassDefPtr withOp = m->addClassDef("C", false, {}, false);
+    withOp->addOperation("op", nullptr, OperationMode::Normal);
+    EXPECT_TRUE(unit->containsClassDef());
+    EXPECT_FALSE(unit->containsConcreteClassDef());
+    m->addClassDef("D", false, {}, false);
+    EXPECT_TRUE(unit->containsConcreteClassDef());
+}
+
+TEST_F(UnitTest, ClassesListsDirectDefinitionsOnly)
+{
+    ModulePtr m = unit->addModule("M");
+    m->addClassDecl("F", false, false);
+    m->addClassDef("A", false, {}, false);
+    m->addModule("N")->addClassDef("Deep", false, {}, false);
+    m->addClassDef("B", true, {}, false);
+    ClassDefList defs = m->classes();
+    ContainedList asContained(defs.begin(), defs.end());
+    EXPECT_EQ(scopedNames(asContained), (vector<string>{"::M::A", "::M::B"}));
+}
+
+// The tree is full of cycles; after destroy, dropping the last outside
+// handle must free every node. Every node made while a definition context
+// is active holds that context, so its count tells whether any node is
+// still alive (the sanitizer build reports anything that leaks as well).
+TEST_F(UnitTest, DestroyFreesTheWholeTree)
+{
+    ModulePtr m = unit->addModule("M");
+    ClassDeclPtr fwd = m->addClassDecl("I", true, false);
+    ClassDefPtr i = m->addClassDef("I", true, {}, false);
+    OperationPtr op = i->addOperation("op", new Proxy(fwd), OperationMode::Normal);
+    ExceptionPtr base = m->addException("Base", nullptr, false);
+    ExceptionPtr derived = m->addException("Derived", base, false);
+    op->setThrowsList({derived});
+    op->addParameter("p", b(BuiltinKind::Object), true);
+    EnumPtr e = m->addEnum("E", false);
+    e->setEnumerators({m->addEnumerator("A"), m->addEnumerator("B")});
+    StructPtr s = m->addStruct("S", false);
+    s->addDataMember("e", e);
+    m->addSequence("Q", s, {}, false);
+    m->addDictionary("D", b(BuiltinKind::String), {}, i->declaration(), {}, false);
+    m->addConst("K", e, {}, nullptr, "A", "A");
+    unit->openContainer(m);
+
+    DefinitionContextPtr context = unit->activeDefinitionContext();
+    ASSERT_TRUE(context);
+    const int before = context->__getRef();
+
+    m = nullptr;
+    fwd = nullptr;
+    i = nullptr;
+    op = nullptr;
+    base = nullptr;
+    derived = nullptr;
+    e = nullptr;
+    s = nullptr;
+
+    unit->destroy();
+    EXPECT_EQ(unit->activeContainer(), nullptr);
+    EXPECT_EQ(unit->activeDefinitionContext(), nullptr);
+    unit = nullptr;
+    EXPECT_EQ(context->__getRef(), 1) << "nodes still alive; the count was " << before;
+}
+
+TEST_F(UnitTest, DestroyAfterAFinishedParseAlsoFreesTheTree)
+{
+    unit->addModule("M")->addStruct("S", false)->addDataMember("x", b(BuiltinKind::Int));
+    DefinitionContextPtr context = unit->activeDefinitionContext();
+    EXPECT_EQ(unit->finishParse(0), 0);
+    unit->destroy();
+    unit = nullptr;
+    EXPECT_EQ(context->__getRef(), 1);
+}
+
+// ----------------------------------------------------------------------
+// Modules
+// ----------------------------------------------------------------------
+
+struct ModuleCase
+{
+    const char* what;
+    bool allowReservedPrefix;
+    bool caseSensitive;
+    ModulePtr (*build)(const UnitPtr&);
+    bool made; // whether the last addModule made a module
+    string messages;
+};
+
+class ModuleRulesTest : public ::testing::TestWithParam<ModuleCase>
+{
+};
+
+TEST_P(ModuleRulesTest, ReportsAndResult)
+{
+    const ModuleCase& c = GetParam();
+    UnitPtr unit = Unit::create(c.allowReservedPrefix, c.caseSensitive);
+    ostringstream out;
+    unit->setDiagnosticStream(out);
+    unit->startParse("/w/a.zeq");
+    unit->applyLineMarker("#line 1 \"/w/a.zeq\"");
+    unit->advanceLine();
+    EXPECT_EQ(bool(c.build(unit)), c.made);
+    EXPECT_EQ(out.str(), c.messages);
+    unit->destroy();
+}
+
+const ModuleCase moduleCases[] = {
+    {"nested same name", false, false, [](const UnitPtr& u) { return u->addModule("M")->addModule("M"); }, false,
+     "/w/a.zeq:1: module name `M' must differ from the name of its immediately enclosing module\n"},
+    {"nested differing in case", false, false, [](const UnitPtr& u) { return u->addModule("M")->addModule("m"); },
+     false,
+     "/w/a.zeq:1: module name `m' cannot differ only in capitalization from its immediately enclosing module "
+     "name `M'\n"},
+    {"nested differing in case, case sensitive", false, true,
+     [](const UnitPtr& u) { return u->addModule("M")->addModule("m"); }, true, ""},
+    {"same name as an outer module", false, false,
+     [](const UnitPtr& u)
+     {
+         ModulePtr a = u->addModule("A");
+         u->advanceLine();
+         return a->addModule("B")->addModule("A");
+     },
+     false,
+     "/w/a.zeq:2: module name `A' must differ from the name of enclosing module `A' (first defined at "
+     "/w/a.zeq:1)\n"},
+    {"outer module differing in case", false, false,
+     [](const UnitPtr& u) { return u->addModule("A")->addModule("B")->addModule("a"); }, false,
+     "/w/a.zeq:1: module name `a' cannot differ only in capitalization from enclosing module `A' (first defined "
+     "at /w/a.zeq:1)\n"},
+    {"reopened any number of times", false, false,
+     [](const UnitPtr& u)
+     {
+         ModulePtr m;
+         for (int i = 0; i < 4; ++i)
+         {
+             m = u->addModule("M");
+         }
+         return m;
+     },
+     true, ""},
+    {"reopened with another capitalization", false, false,
+     [](const UnitPtr& u)
+     {
+         u->addModule("M");
+         return u->addModule("m");
+     },
+     false, "/w/a.zeq:1: module `m' is capitalized inconsistently with its previous name: `M'\n"},
+    {"reopened with another capitalization, case sensitive", false, true,
+     [](const UnitPtr& u)
+     {
+         u->addModule("M");
+         return u->addModule("m");
+     },
+     true, ""},
+    {"redefinition of another kind", false, false,
+     [](const UnitPtr& u)
+     {
+         u->addModule("M")->addStruct("S", false);
+         return u->addModule("M")->addModule("S");
+     },
+     false, "/w/a.zeq:1: redefinition of struct `S' as module\n"},
+    {"another kind differing in case", false, false,
+     [](const UnitPtr& u)
+     {
+         u->addModule("M")->addStruct("S", false);
+         return u->addModule("M")->addModule("s");
+     },
+     false, "/w/a.zeq:1: module `s' differs only in capitalization from struct name `S'\n"},
+    {"reserved prefix", false, false, [](const UnitPtr& u) { return u->addModule("ZeqThing"); }, true,
+     "/w/a.zeq:1: illegal identifier `ZeqThing': `Zeq' prefix is reserved\n"},
+    {"reserved prefix in any case", false, false, [](const UnitPtr& u) { return u->addModule("zEQ"); }, true,
+     "/w/a.zeq:1: illegal identifier `zEQ': `zEQ' prefix is reserved\n"},
+    {"reserved prefix allowed", true, false, [](const UnitPtr& u) { return u->addModule("ZeqThing"); }, true, ""},
+    {"two letters are never checked", false, false, [](const UnitPtr& u) { return u->addModule("Ze"); }, true, ""},
+    {"reserved prefix in an included file", false, false,
+     [](const UnitPtr& u)
+     {
+         u->applyLineMarker("#line 1 \"/w/inc.zeq\"");
+         return u->addModule("ZeqThing");
+     },
+     true, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Unit, ModuleRulesTest, ::testing::ValuesIn(moduleCases));
+
+TEST_F(UnitTest, FailedModuleIsNotMade)
+{
+    ModulePtr m = unit->addModule("M");
+    EXPECT_FALSE(m->addModule("M"));
+    EXPECT_TRUE(m->contents().empty());
+    EXPECT_EQ(unit->errorCount(), 1);
+}
+
+// ----------------------------------------------------------------------
+// Lookup
+// ----------------------------------------------------------------------
+
+// module M { struct S { int i; }; exception E {}; interface I {}; const int K = 1; };
+// struct T at file level.
+class LookupTest : public UnitTest
+{
+protected:
+    void SetUp() override
+    {
+        UnitTest::SetUp();
+        build();
+    }
+
+    void build()
+    {
+        m = unit->addModule("M");
+        s = m->addStruct("S", false);
+        s->addDataMember("i", b(BuiltinKind::Int));
+        e = m->addException("E", nullptr, false);
+        i = m->addClassDef("I", true, {}, false);
+        m->addConst("K", b(BuiltinKind::Int), {}, b(BuiltinKind::Long), "1", "1");
+        t = unit->addStruct("T", false);
+        diagnostics.str("");
+        errorsBefore = unit->errorCount();
+    }
+
+    ModulePtr m;
+    StructPtr s, t;
+    ExceptionPtr e;
+    ClassDefPtr i;
+    int errorsBefore = 0;
+};
+
+TEST_F(LookupTest, ResolveType)
+{
+    struct Case
+    {
+        const char* from; // "unit", "M" or "I"
+        string name;
+        string found; // scoped name or type identifier of the first result, empty when none
+        string messages;
+    } cases[] = {
+        {"I", "S", "::M::S", ""},
+        {"unit", "M::S", "::M::S", ""},
+        {"I", "::M::S", "::M::S", ""},
+        {"M", " M :: S ", "::M::S", ""},
+        {"M", "::S", "", "`S' is not defined\n"},
+        {"M", "T", "::T", ""},
+        {"I", "int", "int", ""},
+        {"unit", "Object*", "::Zeq::Object*", ""},
+        {"M", "I", "::M::I", ""},
+        {"M", "s", "::M::S", "struct name `s' is capitalized inconsistently with its previous name: `::M::S'\n"},
+        {"unit", "M", "", "`M' is not a type\n"},
+        {"M", "K", "", "`K' is not a type\n"},
+        {"M", "E", "", "`E' is an exception, which cannot be used as a type\n"},
+        {"M", "Nope", "", "`Nope' is not defined\n"},
+        {"M", "::Nope", "", "`Nope' is not defined\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        diagnostics.str("");
+        ContainerPtr from = string(c.from) == "unit" ? ContainerPtr(unit)
+                            : string(c.from) == "M"  ? ContainerPtr(m)
+                                                     : ContainerPtr(i);
+        TypeList found = from->resolveType(c.name);
+        if (c.found.empty())
+        {
+            EXPECT_TRUE(found.empty());
+        }
+        else
+        {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found.front()->typeIdentifier(), c.found);
+        }
+        string expected;
+        if (!c.messages.empty())
+        {
+            expected = "/w/a.zeq:1: " + c.messages;
+        }
+        EXPECT_EQ(diagnostics.str(), expected);
+
+        diagnostics.str("");
+        from->resolveType(c.name, false);
+        EXPECT_EQ(diagnostics.str(), "") << "nothing is reported without the report flag";
+    }
+}
+
+TEST_F(LookupTest, CaseSensitiveLookupDoesNotFold)
+{
+    make(false, true);
+    build();
+    EXPECT_TRUE(m->resolveType("s", false).empty());
+    EXPECT_EQ(m->resolveType("S").size(), 1u);
+}
+
+TEST_F(LookupTest, ResolveNameAndException)
+{
+    ContainedList k = i->resolveName("K");
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k.front()->scopedName(), "::M::K");
+    EXPECT_TRUE(i->resolveName("I").front() == i->declaration()) << "definitions are found through declarations";
+
+    EXPECT_TRUE(i->resolveException("E") == e);
+    EXPECT_TRUE(i->resolveException("::M::E") == e);
+    EXPECT_FALSE(i->resolveException("S"));
+    EXPECT_EQ(diagnostics.str(), "/w/a.zeq:1: `S' is not an exception\n");
+    diagnostics.str("");
+    EXPECT_FALSE(i->resolveException("Nope", false));
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+TEST_F(LookupTest, NameKeepsItsMeaningWithinAScope)
+{
+    // In module N, a name first meaning ::T and then a new N::T.
+    ModulePtr n = unit->addModule("N");
+    EXPECT_TRUE(n->checkMeaningUnchanged("T", n->resolveName("T").front()));
+    StructPtr local = n->addStruct("T", false);
+    EXPECT_FALSE(n->checkMeaningUnchanged("T", local));
+    EXPECT_EQ(diagnostics.str(), "/w/a.zeq:1: `T' has changed meaning\n");
+
+    diagnostics.str("");
+    EXPECT_TRUE(n->checkMeaningUnchanged("t", local) == false) << "keys fold case";
+    EXPECT_TRUE(n->checkMeaningUnchanged("::T", nullptr)) << "absolute names introduce nothing";
+
+    // A qualified name records the definition of its first component.
+    EXPECT_TRUE(unit->checkMeaningUnchanged("M::S", s));
+    EXPECT_TRUE(unit->checkMeaningUnchanged("M", m));
+    EXPECT_TRUE(unit->checkMeaningUnchanged("Nope", nullptr)) << "unresolvable names introduce nothing";
+    EXPECT_TRUE(unit->checkMeaningUnchanged("Nope", nullptr));
+}
+
+TEST_F(LookupTest, MeaningRuleNeverFiresWhenCaseSensitive)
+{
+    make(false, true);
+    build();
+    ModulePtr n = unit->addModule("N");
+    EXPECT_TRUE(n->checkMeaningUnchanged("T", t));
+    EXPECT_TRUE(n->checkMeaningUnchanged("T", n->addStruct("T", false)));
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+} // namespace
