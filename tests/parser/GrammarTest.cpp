@@ -1,0 +1,241 @@
+// The grammar driven by the real scanner: which inputs it accepts, where it
+// reports syntax errors, how it recovers, its stack limit and its trace.
+
+#include "parser/ParserEntry.h"
+#include "parser/SyntaxTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+using namespace Morv;
+using namespace std;
+
+namespace
+{
+
+struct Outcome
+{
+    int result; // what the grammar returned
+    string diagnostics;
+};
+
+// Sets up the parse state the way a parse does (the unit as the outer scope,
+// one context for the main file, here named t.zeq) and runs the grammar
+// alone, so that its own result can be told apart from the error count.
+class GrammarTest : public ::testing::Test
+{
+protected:
+    Outcome run(const string& input, bool debug = false)
+    {
+        ostringstream diagnostics;
+        UnitPtr unit = Unit::create(false, false);
+        unit->setDiagnosticStream(diagnostics);
+        currentUnit = unit.get();
+        unit->openContainer(unit);
+        unit->openDefinitionContext();
+        unit->activeDefinitionContext()->setFileName("t.zeq");
+
+        FILE* f = tmpfile();
+        EXPECT_NE(f, nullptr);
+        Outcome outcome{-1, ""};
+        if (f)
+        {
+            fwrite(input.data(), 1, input.size(), f);
+            rewind(f);
+            outcome.result = runGrammar(f, debug);
+            fclose(f);
+        }
+        outcome.diagnostics = diagnostics.str();
+        currentUnit = nullptr;
+        unit->destroy();
+        return outcome;
+    }
+};
+
+struct Case
+{
+    const char* what;
+    string input;
+    int result;
+    string diagnostics;
+};
+
+void check(const Outcome& got, const Case& c)
+{
+    EXPECT_EQ(got.result, c.result) << c.what;
+    EXPECT_EQ(got.diagnostics, c.diagnostics) << c.what;
+}
+
+TEST_F(GrammarTest, AcceptsValidInput)
+{
+    const Case cases[] = {
+        {"empty input", "", 0, ""},
+        {"only blanks", " \n\t\n", 0, ""},
+        {"only comments", "// a\n/* b */\n/** c */\n", 0, ""},
+        {"only line markers", "# 1 \"t.zeq\"\n#line 7 \"t.zeq\"\n", 0, ""},
+        {"nested modules", "module A { module B { }; };", 0, ""},
+        {"reopened module", "module A { };\nmodule A { };\n", 0, ""},
+        {"global metadata first", "[[\"g1\", \"g2\"]]\n[[\"g3\"]]\nmodule A { };", 0, ""},
+        {"local metadata", "[\"a\" \"b\", \"c\"] module A { };", 0, ""},
+        {"structure", "struct S { int a; [\"m\"] string b; };", 0, ""},
+        {"enumeration with trailing comma", "enum E { A, B, };", 0, ""},
+        {"sequence and dictionary", "sequence<[\"m\"] int> S;\ndictionary<string, [\"m\"] long> D;", 0, ""},
+        {"constants",
+         "const byte b = 1; const bool t = true; const bool f = false; const float x = 1.5f;\n"
+         "const string s = \"ab\"; enum E { A }; const E e = A;",
+         0, ""},
+        {"interface", "interface I; interface I { void op(); idempotent int get(long x, out string s); };", 0, ""},
+        {"class with bases",
+         "interface I { }; interface J { }; class B { };\n"
+         "class C extends B implements I, ::J { Object* o; int x; };",
+         0, ""},
+        {"leading comma in a parameter list", "interface I { void op(, int a); };", 0, ""},
+        {"throws clause",
+         "exception E { int code; }; exception F extends E { };\n"
+         "interface I { void op() throws E, ::F; };",
+         0, ""},
+        {"local definitions", "local interface L { }; local class K { }; local struct T { int a; };", 0, ""},
+        {"proxies and scoped names", "module M { interface I { }; }; struct S { M::I* p; ::M::I* q; };", 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        check(run(c.input), c);
+    }
+}
+
+TEST_F(GrammarTest, DefinitionListActions)
+{
+    const Case cases[] = {
+        {"last definition of the file", "module A { };\nmodule B { }", 0, "t.zeq:2: `;' missing after definition\n"},
+        {"last definition of a module", "module A {\nmodule B { }\n};", 0, "t.zeq:3: `;' missing after definition\n"},
+        {"both", "module A { module B { }\n}\n", 0,
+         "t.zeq:2: `;' missing after definition\n"
+         "t.zeq:3: `;' missing after definition\n"},
+        {"global metadata after a definition", "module A { };\n[[\"g\"]]\nmodule B { };", 0,
+         "t.zeq:2: global metadata must appear before any definitions\n"},
+        // The list's end is the default in the state after a definition, so
+        // an unexpected token first ends the list, then fails.
+        {"global metadata after a definition without ;", "module A { }\n[[\"g\"]]", 1,
+         "t.zeq:2: `;' missing after definition\n"
+         "t.zeq:2: syntax error\n"},
+    };
+    for (const Case& c : cases)
+    {
+        check(run(c.input), c);
+    }
+}
+
+TEST_F(GrammarTest, SyntaxErrorsAndRecovery)
+{
+    const Case cases[] = {
+        {"definition after definition", "module A { }\nmodule B { };", 0,
+         "t.zeq:2: `;' missing after definition\n"
+         "t.zeq:2: syntax error\n"},
+        {"stray parenthesis", "(", 1, "t.zeq:1: syntax error\n"},
+        {"stray question mark before a valid definition", "? ;\nmodule A { };", 0, "t.zeq:1: syntax error\n"},
+        {"single colon", "module A { };\nmodule B : { };", 0, "t.zeq:2: syntax error\n"},
+        {"preprocessor directive left in the text", "#pragma once\nmodule A { };", 0, "t.zeq:1: syntax error\n"},
+        {"sign on its own", "const int x = - 5;", 0, "t.zeq:1: syntax error\n"},
+        {"illegal character", "\x01;", 0,
+         "t.zeq:1: illegal input character: '\\001'\n"
+         "t.zeq:1: syntax error\n"},
+        {"end of input while recovering", "module A {\n?", 1, "t.zeq:2: syntax error\n"},
+        {"end of input inside a body", "module A { x y };", 1, "t.zeq:1: syntax error\nt.zeq:1: syntax error\n"},
+        // The ; at definition level ends recovery at once, so an error right
+        // after it is reported again.
+        {"errors in consecutive definitions", "? ; ! ;\n", 0, "t.zeq:1: syntax error\nt.zeq:1: syntax error\n"},
+        // Inside a body the ; does not end recovery: three tokens must be
+        // shifted before the next error is reported.
+        {"errors closer than three tokens", "struct S { int a;\n? ;\n! ;\nint b; };", 0, "t.zeq:2: syntax error\n"},
+        {"errors three tokens apart", "struct S { int a;\n? ;\nint b;\n! ;\n};", 0,
+         "t.zeq:2: syntax error\nt.zeq:4: syntax error\n"},
+        {"class member skipped", "class C {\nint a;\nint ? b;\nint c;\n};", 0, "t.zeq:3: syntax error\n"},
+        {"exception member skipped", "exception E {\nint ? b;\nint c;\n};", 0, "t.zeq:2: syntax error\n"},
+        {"interface member skipped", "interface I {\nvoid ? ;\nvoid op();\n};", 0, "t.zeq:2: syntax error\n"},
+        {"damaged parameter list", "exception E { int code; };\ninterface I { void op(int a, ; b) throws E; };", 0,
+         "t.zeq:2: syntax error\n"},
+        // The ) after a damaged parameter list ends recovery at once.
+        {"error right after a damaged parameter list", "interface I {\nvoid op(;) ?;\n};", 0,
+         "t.zeq:2: syntax error\nt.zeq:2: syntax error\n"},
+        {"Object after extends in a class", "class C extends Object { };", 0, "t.zeq:1: syntax error\n"},
+        {"metadata list not closed", "[\"a\" module A { };", 0, "t.zeq:1: syntax error\n"},
+    };
+    for (const Case& c : cases)
+    {
+        check(run(c.input), c);
+    }
+}
+
+TEST_F(GrammarTest, DeepNestingExhaustsTheStack)
+{
+    // Each open module takes five stack entries, so 2000 of them reach the
+    // limit of 10000.
+    struct Depth
+    {
+        int modules;
+        int result;
+        string diagnostics;
+    };
+    const Depth depths[] = {
+        {1000, 0, ""},
+        {20000, 1, "t.zeq:2000: memory exhausted\n"},
+    };
+    for (const Depth& d : depths)
+    {
+        string input;
+        for (int i = 0; i < d.modules; ++i)
+        {
+            input += "module M" + to_string(i) + " {\n";
+        }
+        for (int i = 0; i < d.modules; ++i)
+        {
+            input += "};\n";
+        }
+        Outcome got = run(input);
+        EXPECT_EQ(got.result, d.result) << d.modules;
+        EXPECT_EQ(got.diagnostics, d.diagnostics) << d.modules;
+    }
+}
+
+TEST_F(GrammarTest, LongListsDoNotExhaustTheStack)
+{
+    // The definition list is right-recursive, so every definition of a list
+    // stays on the stack until the list ends (four entries each); a flat
+    // file of well over a thousand definitions still fits.
+    string input;
+    for (int i = 0; i < 1500; ++i)
+    {
+        input += "module M" + to_string(i) + " { };\n";
+    }
+    Outcome got = run(input);
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.diagnostics, "");
+}
+
+TEST_F(GrammarTest, ParsesAgainAfterAnAbandonedParse)
+{
+    EXPECT_EQ(run("module A { \"open").result, 1);
+    Outcome got = run("module A { };");
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.diagnostics, "");
+}
+
+TEST_F(GrammarTest, TraceOnlyWhenDebugging)
+{
+    testing::internal::CaptureStderr();
+    run("module A { };", true);
+    string trace = testing::internal::GetCapturedStderr();
+    EXPECT_NE(trace.find("Starting parse"), string::npos);
+    EXPECT_NE(trace.find("ZEQ_MODULE"), string::npos);
+    EXPECT_NE(trace.find("ZEQ_IDENTIFIER"), string::npos);
+    EXPECT_NE(trace.find("end of file"), string::npos);
+
+    testing::internal::CaptureStderr();
+    run("module A { };", false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace
