@@ -25,11 +25,15 @@ namespace
 atomic<bool> interrupted{false};
 static_assert(atomic<bool>::is_always_lock_free, "the interrupt flag must be lock-free");
 
-void onInterrupt(int) { interrupted.store(true); }
+void onInterrupt(int)
+{
+    interrupted.store(true);
+}
 
 void usage(const string& program)
 {
-    cerr << "Usage: " << program << " [options] morv-files...\n"
+    cerr << "Usage: " << program
+         << " [options] morv-files...\n"
             "Options:\n"
             "-h, --help               Show this message.\n"
             "-v, --version            Display the Zeq version.\n"
@@ -154,7 +158,7 @@ int run(int argc, char* argv[])
     opts.addOption("D", "", Options::Required, "", Options::Repeatable);
     opts.addOption("U", "", Options::Required, "", Options::Repeatable);
     opts.addOption("I", "", Options::Required, "", Options::Repeatable);
-    opts.addOption("E");
+    opts.addOption("E", "");
     opts.addOption("", "include-dir", Options::Required);
     opts.addOption("", "output-dir", Options::Required);
     opts.addOption("", "dll-export", Options::Required);

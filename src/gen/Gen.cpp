@@ -140,7 +140,8 @@ Morv::Gen::Gen(const string& programName, const string& base, const string& head
     for (Output* out : {&H, &C})
     {
         *out << banner;
-        *out << "\n// Zeq-E version " << "1.3.0";
+        *out << "\n// Zeq-E version "
+             << "1.3.0";
         *out << "\n// Generated from file `" << generatedFrom << ".zeq'\n";
     }
 

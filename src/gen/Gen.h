@@ -21,8 +21,7 @@ public:
     Gen(const std::string& programName, const std::string& base, const std::string& headerExtension,
         const std::string& sourceExtension, const std::vector<std::string>& extraHeaders,
         const std::string& includeDirectory, const std::vector<std::string>& includePaths,
-        const std::string& exportSymbol, const std::string& outputDirectory, bool sampleFlag,
-        bool reservedPrefixFlag);
+        const std::string& exportSymbol, const std::string& outputDirectory, bool sampleFlag, bool reservedPrefixFlag);
     ~Gen();
 
     Gen(const Gen&) = delete;

@@ -6,6 +6,7 @@ extern "C"
 #include <mcpp_lib.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -295,8 +296,8 @@ string Morv::PreprocessorStage::normalizeIncludeDir(const string& path)
     {
         result.replace(pos, 2, "/");
     }
-    if (result == "/" || (result.size() == 3 && isalpha(static_cast<unsigned char>(result[0])) &&
-                          result[1] == ':' && result[2] == '/'))
+    if (result == "/" ||
+        (result.size() == 3 && isalpha(static_cast<unsigned char>(result[0])) && result[1] == ':' && result[2] == '/'))
     {
         return result;
     }

@@ -4,6 +4,8 @@
 // Helpers for tests that run the real morv2cppe binary in a scratch folder.
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -82,66 +84,97 @@ private:
     std::filesystem::path _path;
 };
 
-// Runs the program with the given arguments (argv[0] included) in the folder
-// cwd. env holds NAME=VALUE settings added to (or, with an empty VALUE after
-// "NAME=", replacing) the inherited environment; "-NAME" removes a variable.
+// A started program whose standard output and error go to files; wait()
+// collects its status and output. env holds NAME=VALUE settings added to the
+// inherited environment; "-NAME" removes a variable.
+class StartedProgram
+{
+public:
+    StartedProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                   const std::vector<std::string>& env = {})
+    {
+        std::string outPath = (_io.path() / "stdout").string();
+        std::string errPath = (_io.path() / "stderr").string();
+        _pid = fork();
+        if (_pid < 0)
+        {
+            throw std::runtime_error("fork failed");
+        }
+        if (_pid == 0)
+        {
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int in = open("/dev/null", O_RDONLY);
+            if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0)
+            {
+                _exit(126);
+            }
+            if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            {
+                _exit(126);
+            }
+            for (const std::string& e : env)
+            {
+                if (!e.empty() && e[0] == '-')
+                {
+                    unsetenv(e.substr(1).c_str());
+                }
+                else
+                {
+                    std::string::size_type eq = e.find('=');
+                    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+                }
+            }
+            std::vector<std::string> copy = args;
+            std::vector<char*> argv;
+            for (std::string& a : copy)
+            {
+                argv.push_back(&a[0]);
+            }
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+
+    ~StartedProgram()
+    {
+        if (!_waited)
+        {
+            kill(_pid, SIGKILL);
+            wait();
+        }
+    }
+
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    pid_t pid() const { return _pid; }
+
+    RunResult wait()
+    {
+        int wstatus = 0;
+        while (waitpid(_pid, &wstatus, 0) < 0 && errno == EINTR)
+        {
+        }
+        _waited = true;
+        RunResult r;
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        r.out = readFile(_io.path() / "stdout");
+        r.err = readFile(_io.path() / "stderr");
+        return r;
+    }
+
+private:
+    ScratchDir _io;
+    pid_t _pid = -1;
+    bool _waited = false;
+};
+
 inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                             const std::vector<std::string>& env = {})
 {
-    ScratchDir io;
-    std::string outPath = (io.path() / "stdout").string();
-    std::string errPath = (io.path() / "stderr").string();
-
-    pid_t pid = fork();
-    if (pid < 0)
-    {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0)
-    {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0)
-        {
-            _exit(126);
-        }
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-        {
-            _exit(126);
-        }
-        for (const std::string& e : env)
-        {
-            if (!e.empty() && e[0] == '-')
-            {
-                unsetenv(e.substr(1).c_str());
-            }
-            else
-            {
-                std::string::size_type eq = e.find('=');
-                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-            }
-        }
-        std::vector<char*> argv;
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy)
-        {
-            argv.push_back(&a[0]);
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0)
-    {
-    }
-    RunResult r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
-    return r;
+    return StartedProgram(program, args, cwd, env).wait();
 }
 
 // Runs morv2cppe under the name "morv2cppe" (its messages start with the

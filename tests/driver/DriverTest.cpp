@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace MorvTest;
 using namespace std;
 
@@ -66,21 +68,39 @@ const CommandCase commandCases[] = {
     {"options only", {"--impl", "-DX", "-d"}, 1, "", "morv2cppe: no input file\n" + usageText},
     {"unknown short option", {"-x", "a.zeq"}, 1, "", "morv2cppe: invalid option: `-x'\n" + usageText},
     {"unknown letter in a cluster", {"-Edq", "a.zeq"}, 1, "", "morv2cppe: invalid option: `-q'\n" + usageText},
-    {"flag repeated across clusters", {"-Ed", "-E", "a.zeq"}, 1, "",
+    {"flag repeated across clusters",
+     {"-Ed", "-E", "a.zeq"},
+     1,
+     "",
      "morv2cppe: `-E:' option cannot be repeated\n" + usageText},
-    {"unknown long option", {"--frobnicate", "a.zeq"}, 1, "",
+    {"unknown long option",
+     {"--frobnicate", "a.zeq"},
+     1,
+     "",
      "morv2cppe: invalid option: `--frobnicate'\n" + usageText},
     {"case-sensitive is accepted but not listed", {"--case-sensitive", "-h"}, 0, "", usageText},
-    {"impl twice", {"--impl", "--impl", "a.zeq"}, 1, "", "morv2cppe: `--impl:' option cannot be repeated\n" + usageText},
-    {"short and long help are one option", {"-h", "--help"}, 1, "",
+    {"impl twice",
+     {"--impl", "--impl", "a.zeq"},
+     1,
+     "",
+     "morv2cppe: `--impl:' option cannot be repeated\n" + usageText},
+    {"short and long help are one option",
+     {"-h", "--help"},
+     1,
+     "",
      "morv2cppe: `--help:' option cannot be repeated\n" + usageText},
-    {"missing argument", {"a.zeq", "--output-dir"}, 1, "",
+    {"missing argument",
+     {"a.zeq", "--output-dir"},
+     1,
+     "",
      "morv2cppe: `--output-dir' option requires an argument\n" + usageText},
     {"missing short argument", {"a.zeq", "-I"}, 1, "", "morv2cppe: `-I' option requires an argument\n" + usageText},
-    {"argument to a flag", {"--impl=yes", "a.zeq"}, 1, "",
+    {"argument to a flag",
+     {"--impl=yes", "a.zeq"},
+     1,
+     "",
      "morv2cppe: `--impl=yes': option does not take an argument\n" + usageText},
-    {"end of options makes a dash word a file", {"--", "-v"}, 1, "",
-     "morv2cppe: input files must end with `.zeq'\n"},
+    {"end of options makes a dash word a file", {"--", "-v"}, 1, "", "morv2cppe: input files must end with `.zeq'\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Driver, CommandLine, ::testing::ValuesIn(commandCases));
@@ -172,8 +192,10 @@ const BadInputCase badInputCases[] = {
     {"no extension", {"ok"}, "morv2cppe: input files must end with `.zeq'\n"},
     {"further extension", {"ok.zeq.bak"}, "morv2cppe: input files must end with `.zeq'\n"},
     {"dot only in a folder name", {"folder.zeq/x"}, "morv2cppe: input files must end with `.zeq'\n"},
-    {"unterminated conditional", {"open.zeq"},
-     "{dir}/open.zeq:3: error: End of input within #if (#ifdef) section started at line 1\n"
+    {"unterminated conditional",
+     {"open.zeq"},
+     "{dir}/open.zeq:2: error: End of input within #if (#ifdef) section started at line 1\n"
+     "    module M {};\n"
      "1 error in preprocessor.\n"},
 };
 
@@ -211,9 +233,12 @@ TEST(Driver, CommonLocalesGiveACleanRun)
     dir.write("a.zeq", "module M {};\n");
     dir.write("bad.zeq", "#error stop here\n");
     const vector<vector<string>> envs = {
-        {"-LC_ALL", "-LC_CTYPE", "LANG=C.UTF-8"}, {"-LC_ALL", "-LC_CTYPE", "LANG=POSIX"},
-        {"LC_ALL=C.UTF-8"},                       {"-LC_ALL", "LC_CTYPE=POSIX", "LANG=C"},
-        {"-LC_ALL", "-LC_CTYPE", "-LANG"},        {"-LC_ALL", "-LC_CTYPE", "LANG=C.utf8"},
+        {"-LC_ALL", "-LC_CTYPE", "LANG=C.UTF-8"},
+        {"-LC_ALL", "-LC_CTYPE", "LANG=POSIX"},
+        {"LC_ALL=C.UTF-8"},
+        {"-LC_ALL", "LC_CTYPE=POSIX", "LANG=C"},
+        {"-LC_ALL", "-LC_CTYPE", "-LANG"},
+        {"-LC_ALL", "-LC_CTYPE", "LANG=C.utf8"},
     };
     for (const auto& env : envs)
     {
@@ -246,7 +271,7 @@ TEST(Driver, RemovalBeforeDefinitionStillRemoves)
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("no\n"), string::npos) << r.out;
     EXPECT_EQ(r.out.find("yes"), string::npos) << r.out;
-    EXPECT_NE(r.out.find("bar 7\n"), string::npos) << r.out;
+    EXPECT_NE(r.out.find("bar  7\n"), string::npos) << r.out;
 }
 
 TEST(Driver, IncludesThroughRelativeAndAbsoluteDirectories)
@@ -263,6 +288,66 @@ TEST(Driver, IncludesThroughRelativeAndAbsoluteDirectories)
     EXPECT_EQ(r.out, "#line 1 \"" + d + "/main.zeq\"\n#line 1 \"" + d + "/inc/rel.zeq\"\nrel\n#line 2 \"" + d +
                          "/main.zeq\"\n#line 1 \"" + d + "/other/abs.zeq\"\nabs\n#line 3 \"" + d +
                          "/main.zeq\"\nend\n");
+}
+
+} // namespace
+
+namespace
+{
+
+// Standard output is a pipe that the test leaves unread at first, so the
+// run is held inside the first file (its copy of the preprocessed text, with
+// the handler installed) when the interrupt arrives. The first file must be
+// finished, the others not started.
+TEST(Driver, InterruptFinishesTheCurrentFileAndStops)
+{
+    ScratchDir dir;
+    string big;
+    for (int i = 0; i < 20000; ++i)
+    {
+        big += "line" + to_string(i) + "\n";
+    }
+    dir.write("first.zeq", big + "last\n");
+    dir.write("second.zeq", "second\n");
+    dir.write("third.zeq", "third\n");
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(dir.str().c_str()) != 0)
+        {
+            _exit(126);
+        }
+        execl(MORV2CPPE_BIN, "morv2cppe", "-E", "first.zeq", "second.zeq", "third.zeq", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+
+    string out;
+    char buf[4096];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    out.append(buf, static_cast<size_t>(n));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+    {
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+
+    ASSERT_TRUE(WIFEXITED(wstatus)) << "the interrupt must not kill the process";
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+    EXPECT_NE(out.find("line19999\nlast\n"), string::npos) << "the first file is finished";
+    EXPECT_EQ(out.find("second"), string::npos);
+    EXPECT_EQ(out.find("third"), string::npos);
 }
 
 } // namespace

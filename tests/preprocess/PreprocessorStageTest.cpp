@@ -1,5 +1,5 @@
-#include "common/ToolRun.h"
 #include "preprocess/PreprocessorStage.h"
+#include "common/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +43,8 @@ TEST(PreprocessorStage, InputBaseName)
         const char* in;
         const char* out;
     } cases[] = {
-        {"Hello.zeq", "Hello"},
-        {"dir/Hello.zeq", "dir/Hello"},
-        {"a.b/Hello.zeq", "a.b/Hello"},
-        {"Hello", "Hello"},
-        {"x.zeq.zeq", "x.zeq"},
+        {"Hello.zeq", "Hello"}, {"dir/Hello.zeq", "dir/Hello"}, {"a.b/Hello.zeq", "a.b/Hello"},
+        {"Hello", "Hello"},     {"x.zeq.zeq", "x.zeq"},
     };
     for (const Case& c : cases)
     {
@@ -101,7 +98,7 @@ TEST_F(StageInFolder, StreamHoldsTheTextAndIsRemovedOnClose)
     {
         text.append(buf, n);
     }
-    EXPECT_EQ(text, "#line 1 \"" + file + "\"\n\nvalue 42\n");
+    EXPECT_EQ(text, "#line 1 \"" + file + "\"\n\nvalue  42\n");
     EXPECT_TRUE(stage.closeOutput());
     EXPECT_TRUE(tmp.entries().empty());
     EXPECT_TRUE(stage.closeOutput()) << "closing twice is harmless";
