@@ -114,6 +114,19 @@ protected:
         return result;
     }
 
+    // Scans an input that must make exactly one token and compares that
+    // token and the diagnostics with the expectation.
+    void expectOneToken(const string& input, int code, const string& value, const string& text,
+                        const string& expectedDiagnostics)
+    {
+        vector<Token> tokens = scan(input);
+        ASSERT_EQ(tokens.size(), 1u) << input;
+        EXPECT_EQ(tokens[0].code, code) << input;
+        EXPECT_EQ(tokens[0].value, value) << input;
+        EXPECT_EQ(tokens[0].text, text) << input;
+        EXPECT_EQ(diagnostics.str(), expectedDiagnostics) << input;
+    }
+
     UnitPtr unit;
     ostringstream diagnostics;
 };
@@ -276,12 +289,7 @@ TEST_F(ScannerTest, IdentifiersAndKeywords)
     };
     for (const Case& c : cases)
     {
-        vector<Token> tokens = scan(c.input);
-        ASSERT_EQ(tokens.size(), 1u) << c.input;
-        EXPECT_EQ(tokens[0].code, c.code) << c.input;
-        EXPECT_EQ(tokens[0].value, c.value) << c.input;
-        EXPECT_EQ(tokens[0].text, "") << c.input;
-        EXPECT_EQ(diagnostics.str(), c.diagnostics) << c.input;
+        expectOneToken(c.input, c.code, c.value, "", c.diagnostics);
     }
 }
 
@@ -337,12 +345,7 @@ TEST_F(ScannerTest, StringLiterals)
     };
     for (const Case& c : cases)
     {
-        vector<Token> tokens = scan(c.input);
-        ASSERT_EQ(tokens.size(), 1u) << c.input;
-        EXPECT_EQ(tokens[0].code, ZEQ_STRING_LITERAL) << c.input;
-        EXPECT_EQ(tokens[0].value, c.value) << c.input;
-        EXPECT_EQ(tokens[0].text, c.text) << c.input;
-        EXPECT_EQ(diagnostics.str(), c.diagnostics) << c.input;
+        expectOneToken(c.input, ZEQ_STRING_LITERAL, c.value, c.text, c.diagnostics);
     }
 }
 
@@ -398,12 +401,7 @@ TEST_F(ScannerTest, NumericLiterals)
     };
     for (const Case& c : cases)
     {
-        vector<Token> tokens = scan(c.input);
-        ASSERT_EQ(tokens.size(), 1u) << c.input;
-        EXPECT_EQ(tokens[0].code, c.code) << c.input;
-        EXPECT_EQ(tokens[0].value, c.value) << c.input;
-        EXPECT_EQ(tokens[0].text, c.input) << c.input;
-        EXPECT_EQ(diagnostics.str(), c.diagnostics) << c.input;
+        expectOneToken(c.input, c.code, c.value, c.input, c.diagnostics);
     }
 }
 
