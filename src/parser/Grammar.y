@@ -22,6 +22,11 @@
 // never grow: this limits the nesting depth of the input.
 #define YYINITDEPTH 10000
 #define YYMAXDEPTH 10000
+// For the same reason the stacks are never on the heap. The parser's final
+// "free the stack if it moved" would only ever see its built-in arrays; a
+// no-op says so, and spares compilers that cannot prove the guard false
+// from warning about freeing a local array.
+#define YYFREE(pointer) static_cast<void>(pointer)
 
 using namespace Morv;
 
