@@ -239,3 +239,46 @@ TEST_F(GrammarTest, TraceOnlyWhenDebugging)
 }
 
 } // namespace
+
+// Inputs no preprocessor would pass on: arbitrary bytes, and shuffled pieces
+// of Morv that reach deep into the grammar and its error recovery. Every one
+// must end in a result, never in a crash or an exception.
+TEST_F(GrammarTest, ArbitraryInputEndsInAResult)
+{
+    static const char* const pieces[] = {
+        "module",     "M",      "{",        "}",           ";",          "class",  "interface",
+        "exception",  "struct", "sequence", "dictionary",  "enum",       "out",    "extends",
+        "implements", "throws", "void",     "int",         "string",     "Object", "LocalObject",
+        "local",      "const",  "true",     "nonmutating", "idempotent", "::",     "[",
+        "]",          "[[",     "]]",       "op(",         "void(",      ")",      ",",
+        "<",          ">",      "*",        "=",           "\"s\"",      "5",      "1.5",
+        "x",          "?",      "(",        "\x01",        "\n",         "# 3\n",  "/**d*/"};
+    unsigned state = 12345;
+    auto next = [&state](unsigned bound)
+    {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 200; ++round)
+    {
+        string input;
+        if (round % 2 == 0)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                input += static_cast<char>(next(256));
+            }
+        }
+        else
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                input += pieces[next(sizeof(pieces) / sizeof(pieces[0]))];
+                input += ' ';
+            }
+        }
+        Outcome got{-1, ""};
+        EXPECT_NO_THROW(got = run(input)) << round;
+        EXPECT_TRUE(got.result == 0 || got.result == 1) << round;
+    }
+}
