@@ -13,6 +13,7 @@ extern "C"
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std;
@@ -83,10 +84,24 @@ private:
     string _saved;
 };
 
-string fetchBuffer(OUTDEST dest)
+bool writeAll(int fd, const void* data, size_t len)
 {
-    const char* buf = mcpp_get_mem_buffer(dest);
-    return buf ? string(buf) : string();
+    const char* p = static_cast<const char*>(data);
+    while (len > 0)
+    {
+        ssize_t n = write(fd, p, len);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n <= 0)
+        {
+            return false;
+        }
+        p += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 void replaceAll(string& text, const string& from, const string& to)
@@ -147,7 +162,7 @@ bool Morv::PreprocessorStage::validateInput() const
     return true;
 }
 
-int Morv::PreprocessorStage::runMcpp(const vector<string>& extraArgs)
+bool Morv::PreprocessorStage::runMcpp(const vector<string>& extraArgs, string& output)
 {
     vector<string> words;
     words.push_back("mcpp");
@@ -155,38 +170,99 @@ int Morv::PreprocessorStage::runMcpp(const vector<string>& extraArgs)
     words.insert(words.end(), extraArgs.begin(), extraArgs.end());
     words.push_back(_fileName);
 
-    vector<char*> argv;
-    for (string& w : words)
+    // The preprocessor library aborts the whole process on some inputs (a
+    // line of more than 64 KiB, for one) and keeps process-wide state from
+    // one run to the next. Each run therefore happens in a forked copy of
+    // this process, which passes its status and output back through a pipe;
+    // a crash of the library then fails this input with a message instead of
+    // killing the translator, and every run starts from a clean state.
+    int fds[2];
+    if (pipe(fds) != 0)
     {
-        argv.push_back(&w[0]);
+        printMessage(_programName + ": can't run the preprocessor: " + strerror(errno));
+        return false;
     }
-    argv.push_back(nullptr);
-
-    int status;
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0)
     {
+        close(fds[0]);
+        close(fds[1]);
+        printMessage(_programName + ": can't run the preprocessor: " + strerror(errno));
+        return false;
+    }
+    if (pid == 0)
+    {
+        close(fds[0]);
+        vector<char*> argv;
+        for (string& w : words)
+        {
+            argv.push_back(&w[0]);
+        }
+        argv.push_back(nullptr);
+
         EncodingEnvironment encoding;
         mcpp_use_mem_buffers(1);
-        status = mcpp_lib_main(static_cast<int>(words.size()), argv.data());
+        int status = mcpp_lib_main(static_cast<int>(words.size()), argv.data());
+
+        const char* err = mcpp_get_mem_buffer(ERR);
+        if (err && *err)
+        {
+            fputs(err, stderr);
+            fflush(stderr);
+        }
+        unsigned char header = status == 0 ? 0 : 1;
+        const char* out = mcpp_get_mem_buffer(OUT);
+        bool ok = writeAll(fds[1], &header, 1) && (!out || writeAll(fds[1], out, strlen(out)));
+        _exit(ok ? 0 : 1);
     }
 
-    const char* err = mcpp_get_mem_buffer(ERR);
-    if (err && *err)
+    close(fds[1]);
+    string received;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) != 0)
     {
-        fputs(err, stderr);
-        fflush(stderr);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            break;
+        }
+        received.append(buf, static_cast<size_t>(n));
     }
-    return status;
+    close(fds[0]);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR)
+    {
+    }
+
+    if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0 || received.empty())
+    {
+        printMessage(_programName + ": the preprocessor stopped abnormally on `" + _fileName + "'");
+        return false;
+    }
+    if (received[0] != 0)
+    {
+        return false; // the preprocessor reported errors, already printed
+    }
+    output = received.substr(1);
+    return true;
 }
 
-bool Morv::PreprocessorStage::openTemporaryFile()
+bool Morv::PreprocessorStage::openTemporaryFile(string& name)
 {
-    // mkstemp creates the file exclusively under an unpredictable name with
-    // owner-only permissions, so nobody can plant or read it in between.
+    // mkstemp (and O_EXCL for the fallback) creates the file exclusively,
+    // under an unpredictable name, readable by the owner only, so nobody can
+    // plant or read it in between.
     error_code ec;
     filesystem::path dir = filesystem::temp_directory_path(ec);
     if (!ec && !dir.empty())
     {
-        string name = (dir / ".preprocessXXXXXX").string();
+        name = (dir / ".preprocessXXXXXX").string();
         int fd = mkstemp(&name[0]);
         if (fd >= 0)
         {
@@ -195,38 +271,40 @@ bool Morv::PreprocessorStage::openTemporaryFile()
             if (!_tmpStream)
             {
                 close(fd);
-                unlink(_tmpName.c_str());
-                _tmpName.clear();
             }
-        }
-        else
-        {
-            _tmpName = name;
         }
     }
 
     if (!_tmpStream)
     {
-        string name = ".preprocess." + ZeqUtil::makeUuid();
+        closeOutput();
+        name = ".preprocess." + ZeqUtil::makeUuid();
         int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        _tmpName = name;
         if (fd >= 0)
         {
+            _tmpName = name;
             _tmpStream = fdopen(fd, "w+");
             if (!_tmpStream)
             {
                 close(fd);
-                unlink(name.c_str());
             }
         }
     }
 
     if (!_tmpStream)
     {
-        fputs(("Could not open temporary file: " + _tmpName + "\n").c_str(), stderr);
+        closeOutput();
+        fputs(("Could not open temporary file: " + name + "\n").c_str(), stderr);
         fflush(stderr);
-        _tmpName.clear(); // nothing of ours exists under that name
         return false;
+    }
+
+    // The open stream is all that is needed from here on. Removing the name
+    // at once means no path out of the process, not even a fatal error that
+    // skips every destructor, can leave the file behind.
+    if (unlink(_tmpName.c_str()) == 0)
+    {
+        _tmpName.clear();
     }
     return true;
 }
@@ -238,31 +316,25 @@ FILE* Morv::PreprocessorStage::runPreprocessor()
         return nullptr;
     }
 
-    int status = runMcpp({});
-    if (status == 0)
+    string text;
+    string tmpName;
+    if (!runMcpp({}, text) || !openTemporaryFile(tmpName))
     {
-        const char* buf = mcpp_get_mem_buffer(OUT);
-        if (openTemporaryFile())
-        {
-            size_t len = buf ? strlen(buf) : 0;
-            bool ok = len == 0 || fwrite(buf, 1, len, _tmpStream) == len;
-            ok = fflush(_tmpStream) == 0 && ok;
-            if (ok)
-            {
-                rewind(_tmpStream);
-            }
-            else
-            {
-                // A short write (say, a full disk) would hand on a truncated
-                // text that parses as if it were complete.
-                fputs(("Could not write temporary file: " + _tmpName + "\n").c_str(), stderr);
-                fflush(stderr);
-                closeOutput();
-            }
-        }
+        return nullptr;
     }
-    mcpp_use_mem_buffers(1);
-    return status == 0 ? _tmpStream : nullptr;
+    bool ok = text.empty() || fwrite(text.data(), 1, text.size(), _tmpStream) == text.size();
+    ok = fflush(_tmpStream) == 0 && ok;
+    if (!ok)
+    {
+        // A short write (say, a full disk) would hand on a truncated text
+        // that parses as if it were complete.
+        fputs(("Could not write temporary file: " + tmpName + "\n").c_str(), stderr);
+        fflush(stderr);
+        closeOutput();
+        return nullptr;
+    }
+    rewind(_tmpStream);
+    return _tmpStream;
 }
 
 bool Morv::PreprocessorStage::closeOutput()
@@ -315,14 +387,11 @@ bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includ
         return false;
     }
 
-    int status = runMcpp({"-M"});
-    if (status != 0)
+    string text;
+    if (!runMcpp({"-M"}, text))
     {
-        mcpp_use_mem_buffers(1);
         return false;
     }
-    string text = fetchBuffer(OUT);
-    mcpp_use_mem_buffers(1);
 
     // Join continuation lines.
     string::size_type pos;

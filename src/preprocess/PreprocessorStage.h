@@ -9,8 +9,9 @@ namespace Morv
 {
 
 // Runs the preprocessor over one input file. The preprocessed text is kept in
-// a temporary file that this object creates exclusively, hands out as a
-// stream, and removes again on every path (closeOutput or destruction).
+// a temporary file that this object creates exclusively and hands out as a
+// stream; the file's name is removed as soon as the stream is open, and the
+// stream is closed by closeOutput or destruction.
 class PreprocessorStage
 {
 public:
@@ -43,16 +44,18 @@ public:
 
 private:
     // Runs the preprocessor with the given extra arguments before the file
-    // name; passes its diagnostics to standard error. Returns its status and
-    // leaves its output buffers in place for the caller to fetch.
-    int runMcpp(const std::vector<std::string>& extraArgs);
+    // name and passes its diagnostics to standard error. True with its
+    // output when it succeeded; false after its (or our) message otherwise.
+    bool runMcpp(const std::vector<std::string>& extraArgs, std::string& output);
 
-    bool openTemporaryFile();
+    // Opens an empty temporary file for reading and writing; name receives
+    // the last name tried.
+    bool openTemporaryFile(std::string& name);
 
     std::string _programName;
     std::string _fileName;
     std::vector<std::string> _args;
-    std::string _tmpName;
+    std::string _tmpName; // a temporary file of ours still exists under this name
     std::FILE* _tmpStream = nullptr;
 };
 

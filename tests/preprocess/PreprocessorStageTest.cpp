@@ -82,15 +82,17 @@ private:
     bool _hadTmp = false;
 };
 
-TEST_F(StageInFolder, StreamHoldsTheTextAndIsRemovedOnClose)
+// The temporary file's name is gone as soon as the stream is open, so no
+// way out of the process can leave it behind; the stream still reads it.
+TEST_F(StageInFolder, StreamHoldsTheTextWithoutLeavingAFile)
 {
     dir.write("a.zeq", "#define N 42\nvalue N\n");
     string file = (dir.path() / "a.zeq").string();
     PreprocessorStage stage("prog", file, {});
     FILE* in = stage.runPreprocessor();
     ASSERT_NE(in, nullptr);
-    ASSERT_EQ(tmp.entries().size(), 1u);
-    EXPECT_EQ(tmp.entries()[0].rfind(".preprocess", 0), 0u);
+    EXPECT_TRUE(tmp.entries().empty());
+    EXPECT_TRUE(dir.entries() == vector<string>{"a.zeq"});
     string text;
     char buf[256];
     size_t n;
@@ -104,14 +106,39 @@ TEST_F(StageInFolder, StreamHoldsTheTextAndIsRemovedOnClose)
     EXPECT_TRUE(stage.closeOutput()) << "closing twice is harmless";
 }
 
-TEST_F(StageInFolder, DestructionRemovesTheFile)
+TEST_F(StageInFolder, FallbackFileInTheCurrentFolderIsNotLeftEither)
 {
-    dir.write("a.zeq", "\n");
+    dir.write("a.zeq", "x\n");
+    setenv("TMPDIR", (tmp.path() / "missing").c_str(), 1);
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.str().c_str()), 0);
     {
-        PreprocessorStage stage("prog", (dir.path() / "a.zeq").string(), {});
-        ASSERT_NE(stage.runPreprocessor(), nullptr);
-        EXPECT_EQ(tmp.entries().size(), 1u);
+        PreprocessorStage stage("prog", "a.zeq", {});
+        FILE* in = stage.runPreprocessor();
+        EXPECT_NE(in, nullptr);
+        EXPECT_TRUE(dir.entries() == vector<string>{"a.zeq"});
     }
+    EXPECT_TRUE(dir.entries() == vector<string>{"a.zeq"});
+    ASSERT_EQ(chdir(old), 0);
+}
+
+// The preprocessor library aborts on lines longer than its buffer; that must
+// fail the input with a message, not end the translator.
+TEST_F(StageInFolder, PreprocessorCrashFailsTheInputOnly)
+{
+    dir.write("long.zeq", "module " + string(70000, 'a') + " {};\n");
+    dir.write("ok.zeq", "ok\n");
+    testing::internal::CaptureStderr();
+    PreprocessorStage crash("prog", (dir.path() / "long.zeq").string(), {});
+    EXPECT_EQ(crash.runPreprocessor(), nullptr);
+    EXPECT_FALSE(crash.printMakeDependencies({}));
+    string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("prog: the preprocessor stopped abnormally on `" + (dir.path() / "long.zeq").string() + "'\n"),
+              string::npos)
+        << err;
+    PreprocessorStage after("prog", (dir.path() / "ok.zeq").string(), {});
+    EXPECT_NE(after.runPreprocessor(), nullptr);
     EXPECT_TRUE(tmp.entries().empty());
 }
 
