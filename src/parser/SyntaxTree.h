@@ -493,6 +493,12 @@ public:
     bool hasDataMembers() const;
     bool hasOperations() const;
 
+    // Run by addClassDef before a class or interface with these bases is
+    // made: reports bases that disagree in locality and operations inherited
+    // from unrelated bases under one name. Only reports; never refuses.
+    static void checkBases(const std::string& name, bool isInterface, bool isLocal, const ClassDefList& bases,
+                           const UnitPtr& unit);
+
 protected:
     ClassDef(const ContainerPtr&, const std::string&, bool isInterface, const ClassDefList& bases, bool isLocal);
     friend class Container;
