@@ -2,35 +2,17 @@
 // definitions inside it, name lookup outward from it, the recursive
 // presence tests and its share of destruction and traversal.
 
+#include "parser/NameRules.h"
 #include "parser/SyntaxTree.h"
 #include "support/StringUtil.h"
-
-#include <cctype>
 
 using namespace std;
 using namespace Morv;
 using ZeqUtilInternal::lowercase;
+using namespace Morv::NameRules;
 
 namespace
 {
-
-string withoutWhitespace(const string& s)
-{
-    string result;
-    for (char c : s)
-    {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-        {
-            result += c;
-        }
-    }
-    return result;
-}
-
-bool startsWithVowel(const string& word)
-{
-    return !word.empty() && string("aeiou").find(word[0]) != string::npos;
-}
 
 template <class Test> bool containsMatching(const ContainedList& contents, const Test& test)
 {
@@ -232,8 +214,7 @@ bool Container::checkModuleScope(const string& name, const string& kindWord) con
 {
     if (dynamic_cast<const Unit*>(this) && kindWord != "module")
     {
-        _unit->error("`" + name + "': a" + (startsWithVowel(kindWord) ? "n" : "") + " " + kindWord +
-                     " can be defined only at module scope");
+        _unit->error("`" + name + "': " + article(kindWord) + " " + kindWord + " can be defined only at module scope");
         return false;
     }
     return true;
@@ -268,33 +249,74 @@ bool Container::checkClassConsistency(const string& name, const string& earlierW
 }
 
 // ----------------------------------------------------------------------
-// Add operations
+// Matches
+// ----------------------------------------------------------------------
+
+ContainedList Container::matchesOf(const string& name) const
+{
+    return _unit->findByScopedName(innerScopePrefix() + name);
+}
+
+bool Container::differsInCase(const ContainedPtr& firstMatch, const string& name) const
+{
+    return !_unit->caseSensitive() && firstMatch->name() != name;
+}
+
+void Container::checkNewDefinition(const string& name, const string& kindWord, const string& messageWord,
+                                   bool moduleScopeOnly)
+{
+    checkReservedPrefix(name);
+
+    const ContainedList matches = matchesOf(name);
+    if (!matches.empty())
+    {
+        const ContainedPtr& first = matches.front();
+        if (!differsInCase(first, name))
+        {
+            _unit->error("redefinition of " + first->kindName() + " `" + first->name() + "' as " + messageWord);
+        }
+        else
+        {
+            _unit->error(messageWord + " `" + name + "' differs only in capitalization from " + first->kindName() +
+                         " `" + first->name() + "'");
+        }
+    }
+
+    checkEnclosingModuleNames(name, kindWord);
+    if (moduleScopeOnly)
+    {
+        checkModuleScope(name, kindWord);
+    }
+}
+
+// ----------------------------------------------------------------------
+// Modules, classes and interfaces
 // ----------------------------------------------------------------------
 
 ModulePtr Container::addModule(const string& name)
 {
     checkReservedPrefix(name);
 
-    ContainedList matches = _unit->findByScopedName(innerScopePrefix() + name);
-    matches.sort([](const ContainedPtr& a, const ContainedPtr& b) { return a->scopedName() < b->scopedName(); });
-    matches.unique([](const ContainedPtr& a, const ContainedPtr& b) { return a->scopedName() == b->scopedName(); });
+    // Each spelling once, in byte order, so that a reopening is judged
+    // against the same first match whatever order the openings came in.
+    ContainedList matches = matchesOf(name);
+    sortUniqueByScopedName(matches);
     if (!matches.empty())
     {
         const ContainedPtr first = matches.front();
-        const bool differsInCase = !_unit->caseSensitive() && first->name() != name;
+        const bool caseDiffers = differsInCase(first, name);
         for (const ContainedPtr& match : matches)
         {
-            ModulePtr module = ModulePtr::dynamicCast(match);
-            if (module)
+            if (ModulePtr::dynamicCast(match))
             {
-                if (differsInCase)
+                if (caseDiffers)
                 {
                     _unit->error("module `" + name + "' is capitalized inconsistently with its previous name: `" +
-                                 module->name() + "'");
+                                 match->name() + "'");
                     return nullptr;
                 }
             }
-            else if (!differsInCase)
+            else if (!caseDiffers)
             {
                 _unit->error("redefinition of " + first->kindName() + " `" + first->name() + "' as module");
                 return nullptr;
@@ -322,14 +344,45 @@ ModulePtr Container::addModule(const string& name)
 
 ClassDeclPtr Container::addClassDecl(const string& name, bool isInterface, bool isLocal)
 {
+    checkReservedPrefix(name);
+    const string kindWord = classWord(isInterface);
+
     ClassDefPtr knownDefinition;
-    for (const ContainedPtr& match : _unit->findByScopedName(innerScopePrefix() + name))
+    const ContainedList matches = matchesOf(name);
+    for (const ContainedPtr& match : matches)
     {
         ClassDefPtr def = ClassDefPtr::dynamicCast(match);
         if (def)
         {
+            if (!checkClassConsistency(name, "defined", isInterface, def->isInterface(), isLocal, def->isLocal()))
+            {
+                return nullptr;
+            }
             knownDefinition = def;
+            continue;
         }
+        ClassDeclPtr decl = ClassDeclPtr::dynamicCast(match);
+        if (decl)
+        {
+            if (!checkClassConsistency(name, "declared", isInterface, decl->isInterface(), isLocal, decl->isLocal()))
+            {
+                return nullptr;
+            }
+            continue;
+        }
+        const ContainedPtr& first = matches.front();
+        if (!differsInCase(first, name))
+        {
+            _unit->error("declaration of already defined `" + name + "' as " + kindWord);
+            return nullptr;
+        }
+        _unit->error("class declaration `" + name + "' differs only in capitalization from " + first->kindName() +
+                     " name `" + first->name() + "'");
+    }
+
+    if (!checkEnclosingModuleNames(name, kindWord) || !checkModuleScope(name, kindWord))
+    {
+        return nullptr;
     }
 
     // Repeated forward declarations in one scope share one node.
@@ -350,11 +403,59 @@ ClassDeclPtr Container::addClassDecl(const string& name, bool isInterface, bool 
 
 ClassDefPtr Container::addClassDef(const string& name, bool isInterface, const ClassDefList& bases, bool isLocal)
 {
-    ContainedList matches = _unit->findByScopedName(innerScopePrefix() + name);
+    checkReservedPrefix(name);
+    const string kindWord = classWord(isInterface);
+
+    const ContainedList matches = matchesOf(name);
+    for (const ContainedPtr& match : matches)
+    {
+        ClassDeclPtr decl = ClassDeclPtr::dynamicCast(match);
+        if (decl)
+        {
+            if (!checkClassConsistency(name, "declared", isInterface, decl->isInterface(), isLocal, decl->isLocal()))
+            {
+                return nullptr;
+            }
+            continue;
+        }
+        const ContainedPtr& first = matches.front();
+        if (ClassDefPtr::dynamicCast(match))
+        {
+            if (differsInCase(first, name))
+            {
+                _unit->error(kindWord + " definition `" + name +
+                             "' is capitalized inconsistently with its previous name: `" + match->name() + "'");
+            }
+            else
+            {
+                _unit->error("redefinition of " + kindWord + " `" + name + "'");
+            }
+            return nullptr;
+        }
+        if (!differsInCase(first, name))
+        {
+            _unit->error("redefinition of " + first->kindName() + " `" + first->name() + "' as " + kindWord);
+        }
+        else
+        {
+            _unit->error(kindWord + " definition `" + name + "' differs only in capitalization from " +
+                         first->kindName() + " name `" + first->name() + "'");
+        }
+        return nullptr;
+    }
+
+    if (!checkEnclosingModuleNames(name, kindWord) || !checkModuleScope(name, kindWord))
+    {
+        return nullptr;
+    }
+
+    ClassDef::checkBases(name, isInterface, isLocal, bases, _unit);
 
     ClassDefPtr def = new ClassDef(this, name, isInterface, bases, isLocal);
     _contents.push_back(def);
 
+    // Only declarations are left among the matches: any other kind of
+    // definition refused the new one above.
     for (const ContainedPtr& match : matches)
     {
         ClassDeclPtr decl = ClassDeclPtr::dynamicCast(match);
@@ -364,27 +465,48 @@ ClassDefPtr Container::addClassDef(const string& name, bool isInterface, const C
         }
     }
 
+    // Every definition also has a declaration, the node through which the
+    // class is used as a type. The declaration's own run of the rules finds
+    // the definition just made among its matches and links to it.
     def->_declaration = addClassDecl(name, isInterface, isLocal);
     return def;
 }
 
-ExceptionPtr Container::addException(const string& name, const ExceptionPtr& base, bool isLocal, NodeOrigin)
+// ----------------------------------------------------------------------
+// The other container-level definitions
+// ----------------------------------------------------------------------
+
+ExceptionPtr Container::addException(const string& name, const ExceptionPtr& base, bool isLocal, NodeOrigin origin)
 {
+    checkNewDefinition(name, "exception", "exception", origin == NodeOrigin::Real);
+    if (!isLocal && base && base->isLocal())
+    {
+        _unit->error("non-local exception `" + name + "' cannot have local base exception `" + base->name() + "'");
+    }
+
     ExceptionPtr e = new Exception(this, name, base, isLocal);
     _contents.push_back(e);
     return e;
 }
 
-StructPtr Container::addStruct(const string& name, bool isLocal, NodeOrigin)
+StructPtr Container::addStruct(const string& name, bool isLocal, NodeOrigin origin)
 {
+    checkNewDefinition(name, "structure", "struct", origin == NodeOrigin::Real);
+
     StructPtr s = new Struct(this, name, isLocal);
     _contents.push_back(s);
     return s;
 }
 
 SequencePtr Container::addSequence(const string& name, const TypePtr& elementType, const StringList& elementMetadata,
-                                   bool isLocal, NodeOrigin)
+                                   bool isLocal, NodeOrigin origin)
 {
+    checkNewDefinition(name, "sequence", "sequence", origin == NodeOrigin::Real);
+    if (!isLocal && elementType && elementType->isLocal())
+    {
+        _unit->error("non-local sequence `" + name + "' cannot have local element type");
+    }
+
     SequencePtr s = new Sequence(this, name, elementType, elementMetadata, isLocal);
     _contents.push_back(s);
     return s;
@@ -392,15 +514,43 @@ SequencePtr Container::addSequence(const string& name, const TypePtr& elementTyp
 
 DictionaryPtr Container::addDictionary(const string& name, const TypePtr& keyType, const StringList& keyMetadata,
                                        const TypePtr& valueType, const StringList& valueMetadata, bool isLocal,
-                                       NodeOrigin)
+                                       NodeOrigin origin)
 {
+    checkNewDefinition(name, "dictionary", "dictionary", origin == NodeOrigin::Real);
+    if (origin == NodeOrigin::Real)
+    {
+        bool sequenceSeen = false;
+        if (!Dictionary::isLegalKeyType(keyType, sequenceSeen))
+        {
+            _unit->error("dictionary `" + name + "' uses an illegal key type");
+            return nullptr;
+        }
+        if (sequenceSeen)
+        {
+            _unit->warning("use of sequences in dictionary keys has been deprecated");
+        }
+    }
+    if (!isLocal)
+    {
+        if (keyType && keyType->isLocal())
+        {
+            _unit->error("non-local dictionary `" + name + "' cannot have local key type");
+        }
+        if (valueType && valueType->isLocal())
+        {
+            _unit->error("non-local dictionary `" + name + "' cannot have local value type");
+        }
+    }
+
     DictionaryPtr d = new Dictionary(this, name, keyType, keyMetadata, valueType, valueMetadata, isLocal);
     _contents.push_back(d);
     return d;
 }
 
-EnumPtr Container::addEnum(const string& name, bool isLocal, NodeOrigin)
+EnumPtr Container::addEnum(const string& name, bool isLocal, NodeOrigin origin)
 {
+    checkNewDefinition(name, "enumeration", "enumeration", origin == NodeOrigin::Real);
+
     EnumPtr e = new Enum(this, name, isLocal);
     _contents.push_back(e);
     return e;
@@ -408,253 +558,34 @@ EnumPtr Container::addEnum(const string& name, bool isLocal, NodeOrigin)
 
 EnumeratorPtr Container::addEnumerator(const string& name)
 {
+    // The enumeration's own definition has already answered for the scope
+    // its enumerators share.
+    checkNewDefinition(name, "enumerator", "enumerator", false);
+
     EnumeratorPtr e = new Enumerator(this, name);
     _contents.push_back(e);
     return e;
 }
 
 ConstPtr Container::addConst(const string& name, const TypePtr& type, const StringList& typeMetadata,
-                             const SyntaxTreeBasePtr&, const string& valueText, const string& literalText, NodeOrigin)
+                             const SyntaxTreeBasePtr& valueNode, const string& valueText, const string& literalText,
+                             NodeOrigin origin)
 {
-    ConstPtr c = new Const(this, name, type, typeMetadata, valueText, literalText);
-    _contents.push_back(c);
-    return c;
-}
+    checkNewDefinition(name, "constant", "constant", origin == NodeOrigin::Real);
 
-OperationPtr ClassDef::addOperation(const string& name, const TypePtr& returnType, OperationMode mode)
-{
-    OperationPtr op = new Operation(this, name, returnType, mode);
-    _hasOperations = true;
-    _contents.push_back(op);
-    return op;
-}
-
-DataMemberPtr ClassDef::addDataMember(const string& name, const TypePtr& type)
-{
-    DataMemberPtr m = new DataMember(this, name, type);
-    _hasDataMembers = true;
-    _contents.push_back(m);
-    return m;
-}
-
-DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
-{
-    DataMemberPtr m = new DataMember(this, name, type);
-    _contents.push_back(m);
-    return m;
-}
-
-DataMemberPtr Struct::addDataMember(const string& name, const TypePtr& type)
-{
-    // A structure that holds itself would have no finite encoding, and the
-    // size and class queries would recurse without end.
-    if (type.get() && dynamic_cast<Struct*>(type.get()) == this)
+    // A placeholder constant only keeps the parse going after a reported
+    // syntax error; judging its type and value would add noise.
+    if (origin == NodeOrigin::Real)
     {
-        _unit->error("struct `" + this->name() + "' cannot contain itself");
-        return nullptr;
-    }
-    DataMemberPtr m = new DataMember(this, name, type);
-    _contents.push_back(m);
-    return m;
-}
-
-ParamDeclPtr Operation::addParameter(const string& name, const TypePtr& type, bool isOutParam)
-{
-    ParamDeclPtr p = new ParamDecl(this, name, type, isOutParam);
-    _contents.push_back(p);
-    return p;
-}
-
-void Operation::setThrowsList(const ExceptionList& exceptions)
-{
-    _throws = exceptions;
-}
-
-// ----------------------------------------------------------------------
-// Lookup
-// ----------------------------------------------------------------------
-
-TypeList Container::resolveType(const string& name, bool report)
-{
-    BuiltinKind kind;
-    if (Builtin::kindOfKeyword(withoutWhitespace(name), kind))
-    {
-        return TypeList{_unit->builtin(kind)};
-    }
-    return resolveUserType(name, report);
-}
-
-TypeList Container::resolveUserType(const string& name, bool report)
-{
-    const string s = withoutWhitespace(name);
-    if (s.size() >= 2 && s[0] == ':')
-    {
-        return _unit->resolveUserType(s.substr(2), report);
-    }
-
-    const string scoped = innerScopePrefix() + s;
-    const ContainedList candidates = _unit->findByScopedName(scoped);
-    TypeList result;
-    for (const ContainedPtr& candidate : candidates)
-    {
-        // A class or interface is used as a type through its declaration.
-        if (ClassDefPtr::dynamicCast(candidate))
+        if (!Const::isLegalConstType(name, type, _unit) ||
+            !Const::isCompatibleInitializer(name, type, valueNode, valueText, _unit) ||
+            !Const::isInRange(name, type, valueText, _unit))
         {
-            continue;
-        }
-        if (report && !_unit->caseSensitive() && candidates.front()->scopedName() != scoped)
-        {
-            _unit->error(candidate->kindName() + " name `" + name +
-                         "' is capitalized inconsistently with its previous name: `" +
-                         candidates.front()->scopedName() + "'");
-        }
-        if (ExceptionPtr::dynamicCast(candidate))
-        {
-            if (report)
-            {
-                _unit->error("`" + s + "' is an exception, which cannot be used as a type");
-            }
-            return TypeList();
-        }
-        TypePtr type = TypePtr::dynamicCast(candidate);
-        if (!type)
-        {
-            if (report)
-            {
-                _unit->error("`" + s + "' is not a type");
-            }
-            return TypeList();
-        }
-        result.push_back(type);
-    }
-    if (!result.empty())
-    {
-        return result;
-    }
-
-    Contained* self = dynamic_cast<Contained*>(this);
-    if (self)
-    {
-        return self->container()->resolveUserType(s, report);
-    }
-    if (report)
-    {
-        _unit->error("`" + s + "' is not defined");
-    }
-    return TypeList();
-}
-
-ContainedList Container::resolveName(const string& name, bool report)
-{
-    const string s = withoutWhitespace(name);
-    if (s.size() >= 2 && s[0] == ':')
-    {
-        return _unit->resolveName(s.substr(2), report);
-    }
-
-    const string scoped = innerScopePrefix() + s;
-    ContainedList result;
-    for (const ContainedPtr& candidate : _unit->findByScopedName(scoped))
-    {
-        if (ClassDefPtr::dynamicCast(candidate))
-        {
-            continue;
-        }
-        if (report && !_unit->caseSensitive() && candidate->scopedName() != scoped)
-        {
-            _unit->error(candidate->kindName() + " name `" + name +
-                         "' is capitalized inconsistently with its previous name: `" + candidate->scopedName() + "'");
-        }
-        result.push_back(candidate);
-    }
-    if (!result.empty())
-    {
-        return result;
-    }
-
-    Contained* self = dynamic_cast<Contained*>(this);
-    if (self)
-    {
-        return self->container()->resolveName(s, report);
-    }
-    if (report)
-    {
-        _unit->error("`" + s + "' is not defined");
-    }
-    return ContainedList();
-}
-
-ExceptionPtr Container::resolveException(const string& name, bool report)
-{
-    const ContainedList found = resolveName(name, report);
-    if (found.empty())
-    {
-        return nullptr;
-    }
-    for (const ContainedPtr& c : found)
-    {
-        if (!ExceptionPtr::dynamicCast(c))
-        {
-            if (report)
-            {
-                _unit->error("`" + name + "' is not an exception");
-            }
             return nullptr;
         }
     }
-    return ExceptionPtr::dynamicCast(found.front());
-}
 
-bool Container::checkMeaningUnchanged(const string& name, const ContainedPtr& definition)
-{
-    if (!name.empty() && name[0] == ':')
-    {
-        return true;
-    }
-
-    const string::size_type sep = name.find("::");
-    const string first = name.substr(0, sep);
-
-    ContainedPtr meaning = definition;
-    if (!meaning)
-    {
-        ContainedList found = resolveName(first, false);
-        if (found.empty())
-        {
-            return true;
-        }
-        meaning = found.front();
-    }
-    else
-    {
-        // The definition stands for the whole name; walk up to the one the
-        // first component names.
-        for (string::size_type pos = name.find("::"); pos != string::npos; pos = name.find("::", pos + 2))
-        {
-            ContainedPtr outer = ContainedPtr::dynamicCast(meaning->container());
-            if (!outer)
-            {
-                break;
-            }
-            meaning = outer;
-        }
-    }
-
-    auto it = _introducedNames.find(first);
-    if (it == _introducedNames.end())
-    {
-        _introducedNames[first] = meaning;
-        return true;
-    }
-    if (!_unit->caseSensitive())
-    {
-        const ContainedPtr& recorded = it->second;
-        const bool same = recorded && meaning && recorded->scopedName() == meaning->scopedName();
-        if (!same)
-        {
-            _unit->error("`" + first + "' has changed meaning");
-            return false;
-        }
-    }
-    return true;
+    ConstPtr c = new Const(this, name, type, typeMetadata, valueText, literalText);
+    _contents.push_back(c);
+    return c;
 }

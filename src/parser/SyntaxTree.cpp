@@ -914,49 +914,6 @@ StringList Dictionary::valueMetadata() const
     return _valueMetadata;
 }
 
-bool Dictionary::isLegalKeyType(const TypePtr& type, bool& sequenceSeen)
-{
-    BuiltinPtr b = BuiltinPtr::dynamicCast(type);
-    if (b)
-    {
-        switch (b->kind())
-        {
-        case BuiltinKind::Byte:
-        case BuiltinKind::Bool:
-        case BuiltinKind::Short:
-        case BuiltinKind::Int:
-        case BuiltinKind::Long:
-        case BuiltinKind::String:
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (EnumPtr::dynamicCast(type))
-    {
-        return true;
-    }
-    SequencePtr seq = SequencePtr::dynamicCast(type);
-    if (seq)
-    {
-        sequenceSeen = true;
-        return isLegalKeyType(seq->elementType(), sequenceSeen);
-    }
-    StructPtr st = StructPtr::dynamicCast(type);
-    if (st)
-    {
-        for (const DataMemberPtr& m : st->dataMembers())
-        {
-            if (!isLegalKeyType(m->type(), sequenceSeen))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-    return false;
-}
-
 // ----------------------------------------------------------------------
 // Enum and Enumerator
 // ----------------------------------------------------------------------

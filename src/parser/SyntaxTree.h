@@ -354,6 +354,18 @@ protected:
     bool checkClassConsistency(const std::string& name, const std::string& earlierWas, bool isInterface,
                                bool earlierIsInterface, bool isLocal, bool earlierIsLocal) const;
 
+    // The definitions already registered under the scoped name that a new
+    // definition of this name inside this container would get (every
+    // spelling of it unless names are case sensitive).
+    ContainedList matchesOf(const std::string& name) const;
+    // Whether name is another spelling of the name of the first match.
+    bool differsInCase(const ContainedPtr& firstMatch, const std::string& name) const;
+    // Reserved prefix, redefinition, enclosing modules and (when asked) the
+    // module-scope rule, as every definition other than a module, class or
+    // interface applies them. Only reports: those definitions are made anyway.
+    void checkNewDefinition(const std::string& name, const std::string& kindWord, const std::string& messageWord,
+                            bool moduleScopeOnly);
+
     // Keys compared with letters lowered, so N and n are one key.
     struct CaseInsensitiveLess
     {

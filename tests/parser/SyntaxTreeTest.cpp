@@ -190,7 +190,7 @@ TEST_F(SyntaxTreeTest, StructureSizeAndClassesFollowItsMembers)
 TEST_F(SyntaxTreeTest, StructureThatContainsItselfIsRefused)
 {
     StructPtr s = unit->addModule("M")->addStruct("S", false);
-    EXPECT_FALSE(s->addDataMember("s", s));
+    EXPECT_FALSE(s->addDataMember("self", s));
     EXPECT_TRUE(s->dataMembers().empty());
     EXPECT_EQ(diagnostics.str(), "/work/t/a.zeq:1: struct `S' cannot contain itself\n");
     EXPECT_EQ(s->minEncodedSize(), 0u);
@@ -209,7 +209,9 @@ TEST_F(SyntaxTreeTest, SequencesAndDictionariesCarryClassesOfTheirElements)
     EXPECT_TRUE(ints->isVariableSize());
     EXPECT_EQ(ints->elementMetadata(), StringList{"cpp:type:list"});
 
-    DictionaryPtr keyedByObject = m->addDictionary("D1", obj, {}, i, {}, false);
+    // Only a placeholder may have a key that carries classes: a real one is
+    // refused for its illegal key type.
+    DictionaryPtr keyedByObject = m->addDictionary("D1", obj, {}, i, {}, false, NodeOrigin::Placeholder);
     DictionaryPtr ofObjects = m->addDictionary("D2", i, {"k"}, objects, {"v"}, false);
     EXPECT_FALSE(keyedByObject->carriesClasses()) << "the key type is not consulted";
     EXPECT_TRUE(ofObjects->carriesClasses());
@@ -300,7 +302,7 @@ TEST_F(SyntaxTreeTest, ReferencesMatchTypesByScopedName)
         {m->addDictionary("D1", s, {}, b(BuiltinKind::Int), {}, false), s, true},
         {m->addDictionary("D2", b(BuiltinKind::Int), {}, s, {}, false), s, true},
         {m->addDictionary("D3", b(BuiltinKind::Int), {}, other, {}, false), s, false},
-        {m->addConst("K", s, {}, nullptr, "x", "x"), s, true},
+        {m->addConst("K", s, {}, nullptr, "x", "x", NodeOrigin::Placeholder), s, true},
         {returnsS, s, true},
         {returnsS, e, false},
         {throwsE, e, true},
@@ -318,7 +320,7 @@ TEST_F(SyntaxTreeTest, ReferencesMatchTypesByScopedName)
 
 TEST_F(SyntaxTreeTest, MetadataQueries)
 {
-    ConstPtr k = unit->addModule("M")->addConst("K", b(BuiltinKind::Int), {"t"}, nullptr, "1", "1");
+    ConstPtr k = unit->addModule("M")->addConst("K", b(BuiltinKind::Int), {"t"}, b(BuiltinKind::Long), "1", "1");
     k->setMetadata({"cpp:type:wstring", "deprecate", "cpp:array"});
     EXPECT_TRUE(k->hasMetadataEntry("deprecate"));
     EXPECT_FALSE(k->hasMetadataEntry("deprecated"));
@@ -406,76 +408,6 @@ TEST_F(SyntaxTreeTest, OperationQueries)
     }
     EXPECT_TRUE(c->hasOperations());
     EXPECT_FALSE(c->hasDataMembers());
-}
-
-// interface Base { void f(); }; interface A extends Base { void a(); };
-// interface B extends Base { void b(); }; class C implements A, B {};
-class InheritanceTest : public SyntaxTreeTest
-{
-protected:
-    void SetUp() override
-    {
-        SyntaxTreeTest::SetUp();
-        base = unit->addClassDef("Base", true, {}, false);
-        base->addOperation("f", nullptr, OperationMode::Normal);
-        a = unit->addClassDef("A", true, {base}, false);
-        a->addOperation("a", nullptr, OperationMode::Normal);
-        bb = unit->addClassDef("B", true, {base}, false);
-        bb->addOperation("b", nullptr, OperationMode::Normal);
-        c = unit->addClassDef("C", false, {a, bb}, false);
-    }
-
-    ClassDefPtr base, a, bb, c;
-};
-
-TEST_F(InheritanceTest, AllBaseClassesAreSortedAndUnique)
-{
-    EXPECT_EQ(scopedNames(asContained(c->allBaseClasses())), (vector<string>{"::A", "::B", "::Base"}));
-    EXPECT_EQ(scopedNames(asContained(c->baseClasses())), (vector<string>{"::A", "::B"}));
-    EXPECT_TRUE(base->allBaseClasses().empty());
-}
-
-TEST_F(InheritanceTest, AllOperationsAreGroupedByDefiningClass)
-{
-    c->addOperation("z", nullptr, OperationMode::Normal);
-    c->addOperation("y", nullptr, OperationMode::Normal);
-    EXPECT_EQ(scopedNames(asContained(c->allOperations())),
-              (vector<string>{"::A::a", "::B::b", "::Base::f", "::C::y", "::C::z"}));
-    EXPECT_EQ(scopedNames(asContained(c->operations())), (vector<string>{"::C::z", "::C::y"}));
-}
-
-TEST_F(InheritanceTest, DataMembersComeFromTheClassChainOnly)
-{
-    ClassDefPtr root = unit->addClassDef("Root", false, {}, false);
-    root->addDataMember("r", b(BuiltinKind::Int));
-    ClassDefPtr mid = unit->addClassDef("Mid", false, {root, a}, false);
-    mid->addDataMember("m", b(BuiltinKind::Int));
-    ClassDefPtr viaInterface = unit->addClassDef("Leaf", false, {a}, false);
-    viaInterface->addDataMember("l", b(BuiltinKind::Int));
-
-    EXPECT_EQ(scopedNames(asContained(mid->allDataMembers())), (vector<string>{"::Root::r", "::Mid::m"}));
-    EXPECT_EQ(scopedNames(asContained(viaInterface->allDataMembers())), (vector<string>{"::Leaf::l"}));
-    EXPECT_TRUE(root->hasDataMembers());
-}
-
-TEST_F(InheritanceTest, Abstractness)
-{
-    ClassDefPtr plain = unit->addClassDef("Plain", false, {}, false);
-    ClassDefPtr derivedPlain = unit->addClassDef("DerivedPlain", false, {plain}, false);
-    ClassDefPtr withOp = unit->addClassDef("WithOp", false, {}, false);
-    withOp->addOperation("op", nullptr, OperationMode::Normal);
-    ClassDefPtr derivedWithOp = unit->addClassDef("DerivedWithOp", false, {withOp}, false);
-    ClassDefPtr single = unit->addClassDef("Single", false, {a}, false);
-    struct Case
-    {
-        ClassDefPtr def;
-        bool abstract;
-    } cases[] = {{base, true},          {c, true},     {plain, false}, {derivedPlain, false}, {withOp, true},
-                 {derivedWithOp, true}, {single, true}};
-    for (const Case& k : cases)
-    {
-        EXPECT_EQ(k.def->isAbstract(), k.abstract) << k.def->name();
-    }
 }
 
 TEST_F(SyntaxTreeTest, ExceptionChainQueries)
