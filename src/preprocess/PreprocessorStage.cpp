@@ -263,32 +263,13 @@ bool Morv::PreprocessorStage::openTemporaryFile(string& name)
     if (!ec && !dir.empty())
     {
         name = (dir / ".preprocessXXXXXX").string();
-        int fd = mkstemp(&name[0]);
-        if (fd >= 0)
-        {
-            _tmpName = name;
-            _tmpStream = fdopen(fd, "w+");
-            if (!_tmpStream)
-            {
-                close(fd);
-            }
-        }
+        adoptTemporaryFile(name, mkstemp(&name[0]));
     }
-
     if (!_tmpStream)
     {
         closeOutput();
         name = ".preprocess." + ZeqUtil::makeUuid();
-        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-        {
-            _tmpName = name;
-            _tmpStream = fdopen(fd, "w+");
-            if (!_tmpStream)
-            {
-                close(fd);
-            }
-        }
+        adoptTemporaryFile(name, open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     }
 
     if (!_tmpStream)
@@ -307,6 +288,20 @@ bool Morv::PreprocessorStage::openTemporaryFile(string& name)
         _tmpName.clear();
     }
     return true;
+}
+
+void Morv::PreprocessorStage::adoptTemporaryFile(const string& name, int fd)
+{
+    if (fd < 0)
+    {
+        return;
+    }
+    _tmpName = name;
+    _tmpStream = fdopen(fd, "w+");
+    if (!_tmpStream)
+    {
+        close(fd);
+    }
 }
 
 FILE* Morv::PreprocessorStage::runPreprocessor()

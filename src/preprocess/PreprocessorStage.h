@@ -51,6 +51,8 @@ private:
     // Opens an empty temporary file for reading and writing; name receives
     // the last name tried.
     bool openTemporaryFile(std::string& name);
+    // Takes over a freshly created file (fd < 0: creation failed).
+    void adoptTemporaryFile(const std::string& name, int fd);
 
     std::string _programName;
     std::string _fileName;

@@ -43,6 +43,19 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text)
     out << text;
 }
 
+// Replaces every {dir} in text by dir: expected texts name the scratch
+// folder that way.
+inline std::string substituteDir(std::string text, const std::string& dir)
+{
+    std::string::size_type p = 0;
+    while ((p = text.find("{dir}", p)) != std::string::npos)
+    {
+        text.replace(p, 5, dir);
+        p += dir.size();
+    }
+    return text;
+}
+
 // A fresh folder under the system's temporary folder, removed at the end.
 class ScratchDir
 {

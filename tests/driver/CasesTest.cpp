@@ -55,16 +55,6 @@ vector<string> splitWords(const string& text)
     return words;
 }
 
-string substituteDir(string text, const string& dir)
-{
-    string::size_type p;
-    while ((p = text.find("{dir}")) != string::npos)
-    {
-        text.replace(p, 5, dir);
-    }
-    return text;
-}
-
 // A unified diff of expected against actual, for the failure message.
 string diff(const string& expected, const string& actual)
 {

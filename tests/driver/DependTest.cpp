@@ -36,21 +36,11 @@ TEST_P(Depend, PrintsOneRulePerInput)
     dir.write("sub/B.zeq", "\n");
 
     vector<string> args{"--depend"};
-    for (string a : c.args)
+    for (const string& a : c.args)
     {
-        string::size_type p = a.find("{dir}");
-        if (p != string::npos)
-        {
-            a.replace(p, 5, dir.str());
-        }
-        args.push_back(a);
+        args.push_back(substituteDir(a, dir.str()));
     }
-    string expected = c.out;
-    string::size_type p;
-    while ((p = expected.find("{dir}")) != string::npos)
-    {
-        expected.replace(p, 5, dir.str());
-    }
+    string expected = substituteDir(c.out, dir.str());
     RunResult r = runTool(args, dir.str());
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
     EXPECT_EQ(r.err, "") << c.what;

@@ -171,12 +171,7 @@ TEST_P(BadInput, FailsWithMessageAndLeavesNoTemporaryFile)
             args.insert(args.begin(), mode);
         }
         RunResult r = runTool(args, dir.str(), {"TMPDIR=" + tmp.str()});
-        string err = c.err;
-        string::size_type p = err.find("{dir}");
-        if (p != string::npos)
-        {
-            err.replace(p, 5, dir.str());
-        }
+        string err = substituteDir(c.err, dir.str());
         EXPECT_EQ(r.status, 1) << c.what << " " << mode;
         EXPECT_EQ(r.out, "") << c.what << " " << mode;
         EXPECT_EQ(r.err, err) << c.what << " " << mode;
