@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Measures the translator's time and peak memory on generated schemas of
+# growing size. Usage: bash scripts/bench.sh [path/to/morv2cppe] [runs]
+# Prints one line per input: definitions, size, median wall seconds over the
+# runs, and the peak resident memory in KiB.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tool=${1:-build/src/driver/morv2cppe}
+runs=${2:-5}
+if [ ! -x "$tool" ]; then
+    echo "no translator at $tool; build it first (bash scripts/example.sh)" >&2
+    exit 1
+fi
+if [ ! -x /usr/bin/time ]; then
+    echo "needs /usr/bin/time (Debian package time)" >&2
+    exit 1
+fi
+tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One module of a realistic mix: a structure, an enumeration, a sequence, a
+# dictionary, an exception, an interface with operations and a class.
+module() {
+    local i=$1
+    cat <<MORV
+module M$i
+{
+    enum Color$i { Red, Green, Blue };
+    struct Point$i { int x; int y; string label; Color$i color; };
+    sequence<Point$i> Points$i;
+    dictionary<string, Point$i> PointMap$i;
+    exception Failure$i { string reason; int code; };
+    interface Service$i
+    {
+        Points$i list(int from, int count) throws Failure$i;
+        void put(Point$i p, out int index) throws Failure$i;
+        idempotent PointMap$i lookup(string key);
+    };
+    class Shape$i implements Service$i { Point$i origin; double scale; };
+    const int Limit$i = $i;
+};
+MORV
+}
+
+for n in 10 100 1000; do
+    file="$work/schema$n.zeq"
+    : > "$file"
+    for ((i = 0; i < n; ++i)); do
+        module "$i" >> "$file"
+    done
+    out="$work/out$n"
+    mkdir -p "$out"
+    times=()
+    peak=0
+    for ((r = 0; r < runs; ++r)); do
+        /usr/bin/time -o "$work/stats" -f "%e %M" "$tool" --output-dir "$out" "$file" > /dev/null 2>&1 || true
+        stats=$(tail -n 1 "$work/stats")
+        times+=("${stats% *}")
+        mem=${stats#* }
+        [ "$mem" -gt "$peak" ] && peak=$mem
+    done
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+    printf '%6d modules  %8d bytes  %6s s  %8d KiB\n' "$n" "$(wc -c < "$file")" "$median" "$peak"
+done
