@@ -13,6 +13,7 @@
 }
 
 %code {
+#include "parser/GrammarActions.h"
 #include "parser/ParserEntry.h"
 #include "parser/Scanner.h"
 
@@ -29,6 +30,7 @@
 #define YYFREE(pointer) static_cast<void>(pointer)
 
 using namespace Morv;
+using namespace Morv::GrammarActions;
 
 namespace
 {
@@ -119,31 +121,21 @@ meta_data
 }
 | %empty
 {
-    $$ = new StringListTok;
+    $$ = emptyStringList();
 }
 ;
 
 definitions
 : global_meta_data
 {
-    StringListTokPtr metadata = as<StringListTok>($1);
-    if (!metadata->value.empty())
-    {
-        currentUnit->appendGlobalMetadata(metadata->value);
-    }
+    addGlobalMetadata($1);
 }
 definitions
 {
 }
 | meta_data definition
 {
-    ContainedPtr contained = as<Contained>($2);
-    StringListTokPtr metadata = as<StringListTok>($1);
-    if (contained && !metadata->value.empty())
-    {
-        contained->setMetadata(metadata->value);
-    }
-    currentUnit->markDefinitionSeen();
+    endDefinition($2, $1);
 }
 ';' definitions
 {
@@ -157,7 +149,7 @@ definitions
 }
 | meta_data definition
 {
-    currentUnit->error("`;' missing after definition");
+    reportMissingSemicolon();
 }
 | %empty
 {
@@ -184,23 +176,11 @@ definition
 module_def
 : ZEQ_MODULE ZEQ_IDENTIFIER
 {
-    std::string name = as<StringTok>($2)->value;
-    ContainerPtr scope = currentUnit->activeContainer();
-    ModulePtr module = scope->addModule(name);
-    if (module)
-    {
-        scope->checkMeaningUnchanged(name, module);
-        currentUnit->openContainer(module);
-    }
-    $$ = module;
+    $$ = beginModule($2);
 }
 '{' definitions '}'
 {
-    if ($3)
-    {
-        currentUnit->closeContainer();
-    }
-    $$ = $3;
+    $$ = endScope($3);
 }
 ;
 
@@ -211,6 +191,7 @@ exception_id
 }
 | ZEQ_EXCEPTION keyword
 {
+    reportKeywordMisuse($2, NameRole::Exception);
     $$ = $2;
 }
 ;
@@ -218,25 +199,25 @@ exception_id
 exception_decl
 : local_qualifier exception_id
 {
-    $$ = nullptr;
+    $$ = refuseExceptionDeclaration();
 }
 ;
 
 exception_def
 : local_qualifier exception_id exception_extends
 {
-    $$ = nullptr;
+    $$ = beginException($1, $2, $3);
 }
 '{' exception_exports '}'
 {
-    $$ = $4;
+    $$ = endScope($4);
 }
 ;
 
 exception_extends
 : ZEQ_EXTENDS scoped_name
 {
-    $$ = nullptr;
+    $$ = exceptionBase($2);
 }
 | %empty
 {
@@ -247,12 +228,14 @@ exception_extends
 exception_exports
 : meta_data exception_export ';' exception_exports
 {
+    attachMetadata($2, $1);
 }
 | error ';' exception_exports
 {
 }
 | meta_data exception_export
 {
+    reportMissingSemicolon();
 }
 | %empty
 {
@@ -263,7 +246,7 @@ exception_exports
 type_id
 : type ZEQ_IDENTIFIER
 {
-    $$ = nullptr;
+    $$ = typeWithName($1, $2);
 }
 ;
 
@@ -278,6 +261,7 @@ struct_id
 }
 | ZEQ_STRUCT keyword
 {
+    reportKeywordMisuse($2, NameRole::Struct);
     $$ = $2;
 }
 ;
@@ -285,30 +269,32 @@ struct_id
 struct_decl
 : local_qualifier struct_id
 {
-    $$ = nullptr;
+    $$ = refuseStructDeclaration();
 }
 ;
 
 struct_def
 : local_qualifier struct_id
 {
-    $$ = nullptr;
+    $$ = beginStruct($1, $2);
 }
 '{' struct_exports '}'
 {
-    $$ = $3;
+    $$ = endStruct($3);
 }
 ;
 
 struct_exports
 : meta_data struct_export ';' struct_exports
 {
+    attachMetadata($2, $1);
 }
 | error ';' struct_exports
 {
 }
 | meta_data struct_export
 {
+    reportMissingSemicolon();
 }
 | %empty
 {
@@ -327,6 +313,7 @@ class_id
 }
 | ZEQ_CLASS keyword
 {
+    reportKeywordMisuse($2, NameRole::Class);
     $$ = $2;
 }
 ;
@@ -334,25 +321,25 @@ class_id
 class_decl
 : local_qualifier class_id
 {
-    $$ = nullptr;
+    $$ = declareClass($1, $2);
 }
 ;
 
 class_def
 : local_qualifier class_id class_extends implements
 {
-    $$ = nullptr;
+    $$ = beginClass($1, $2, $3, $4);
 }
 '{' class_exports '}'
 {
-    $$ = $5;
+    $$ = endScope($5);
 }
 ;
 
 class_extends
 : ZEQ_EXTENDS scoped_name
 {
-    $$ = nullptr;
+    $$ = classBase($2);
 }
 | %empty
 {
@@ -367,19 +354,21 @@ implements
 }
 | %empty
 {
-    $$ = new ClassListTok;
+    $$ = emptyClassList();
 }
 ;
 
 class_exports
 : meta_data class_export ';' class_exports
 {
+    attachMetadata($2, $1);
 }
 | error ';' class_exports
 {
 }
 | meta_data class_export
 {
+    reportMissingSemicolon();
 }
 | %empty
 {
@@ -390,15 +379,17 @@ class_exports
 data_member
 : type_id
 {
-    $$ = nullptr;
+    $$ = addDataMember($1);
 }
 | type keyword
 {
-    $$ = nullptr;
+    $$ = addDataMemberNamed($1, nameOf($2));
+    reportKeywordMisuse($2, NameRole::DataMember);
 }
 | type
 {
-    $$ = nullptr;
+    $$ = addDataMemberNamed($1, placeholderName());
+    currentUnit->error("missing data member name");
 }
 ;
 
@@ -413,46 +404,48 @@ return_type
 operation_preamble
 : return_type ZEQ_IDENT_OP
 {
-    $$ = nullptr;
+    $$ = beginOperation($1, $2, OperationMode::Normal, false);
 }
 | ZEQ_NONMUTATING return_type ZEQ_IDENT_OP
 {
-    $$ = nullptr;
+    $$ = beginOperation($2, $3, OperationMode::Nonmutating, false);
 }
 | ZEQ_IDEMPOTENT return_type ZEQ_IDENT_OP
 {
-    $$ = nullptr;
+    $$ = beginOperation($2, $3, OperationMode::Idempotent, false);
 }
 | return_type ZEQ_KEYWORD_OP
 {
-    $$ = nullptr;
+    $$ = beginOperation($1, $2, OperationMode::Normal, true);
 }
 | ZEQ_NONMUTATING return_type ZEQ_KEYWORD_OP
 {
-    $$ = nullptr;
+    $$ = beginOperation($2, $3, OperationMode::Nonmutating, true);
 }
 | ZEQ_IDEMPOTENT return_type ZEQ_KEYWORD_OP
 {
-    $$ = nullptr;
+    $$ = beginOperation($2, $3, OperationMode::Idempotent, true);
 }
 ;
 
 operation
 : operation_preamble parameters ')'
 {
-    $$ = $1;
+    $$ = endParameters($1);
 }
 throws
 {
+    setThrows($4, $5);
     $$ = $4;
 }
 | operation_preamble error ')'
 {
     yyerrok;
-    $$ = $1;
+    $$ = endParameters($1);
 }
 throws
 {
+    setThrows($4, $5);
     $$ = $4;
 }
 ;
@@ -469,6 +462,7 @@ interface_id
 }
 | ZEQ_INTERFACE keyword
 {
+    reportKeywordMisuse($2, NameRole::Interface);
     $$ = $2;
 }
 ;
@@ -476,33 +470,33 @@ interface_id
 interface_decl
 : local_qualifier interface_id
 {
-    $$ = nullptr;
+    $$ = declareInterface($1, $2);
 }
 ;
 
 interface_def
 : local_qualifier interface_id interface_extends
 {
-    $$ = nullptr;
+    $$ = beginInterface($1, $2, $3);
 }
 '{' interface_exports '}'
 {
-    $$ = $4;
+    $$ = endScope($4);
 }
 ;
 
 interface_list
 : scoped_name ',' interface_list
 {
-    $$ = $3;
+    $$ = prependInterface($1, $3);
 }
 | scoped_name
 {
-    $$ = new ClassListTok;
+    $$ = prependInterface($1, emptyClassList());
 }
 | ZEQ_OBJECT
 {
-    $$ = new ClassListTok;
+    $$ = refuseObjectBase();
 }
 ;
 
@@ -513,19 +507,21 @@ interface_extends
 }
 | %empty
 {
-    $$ = new ClassListTok;
+    $$ = emptyClassList();
 }
 ;
 
 interface_exports
 : meta_data interface_export ';' interface_exports
 {
+    attachMetadata($2, $1);
 }
 | error ';' interface_exports
 {
 }
 | meta_data interface_export
 {
+    reportMissingSemicolon();
 }
 | %empty
 {
@@ -540,44 +536,46 @@ interface_export
 exception_list
 : exception ',' exception_list
 {
-    $$ = $3;
+    $$ = prependException($1, $3);
 }
 | exception
 {
-    $$ = new ExceptionListTok;
+    $$ = startExceptionList($1);
 }
 ;
 
 exception
 : scoped_name
 {
-    $$ = nullptr;
+    $$ = thrownException($1);
 }
 | keyword
 {
-    $$ = nullptr;
+    $$ = thrownKeyword($1);
 }
 ;
 
 sequence_def
 : local_qualifier ZEQ_SEQUENCE '<' meta_data type '>' ZEQ_IDENTIFIER
 {
-    $$ = nullptr;
+    $$ = defineSequence($1, $4, $5, $7);
 }
 | local_qualifier ZEQ_SEQUENCE '<' meta_data type '>' keyword
 {
-    $$ = nullptr;
+    $$ = defineSequence($1, $4, $5, $7);
+    reportKeywordMisuse($7, NameRole::Sequence);
 }
 ;
 
 dictionary_def
 : local_qualifier ZEQ_DICTIONARY '<' meta_data type ',' meta_data type '>' ZEQ_IDENTIFIER
 {
-    $$ = nullptr;
+    $$ = defineDictionary($1, $4, $5, $7, $8, $10);
 }
 | local_qualifier ZEQ_DICTIONARY '<' meta_data type ',' meta_data type '>' keyword
 {
-    $$ = nullptr;
+    $$ = defineDictionary($1, $4, $5, $7, $8, $10);
+    reportKeywordMisuse($10, NameRole::Dictionary);
 }
 ;
 
@@ -588,6 +586,7 @@ enum_id
 }
 | ZEQ_ENUM keyword
 {
+    reportKeywordMisuse($2, NameRole::Enumeration);
     $$ = $2;
 }
 ;
@@ -595,21 +594,22 @@ enum_id
 enum_def
 : local_qualifier enum_id
 {
-    $$ = nullptr;
+    $$ = beginEnum($1, $2);
 }
 '{' enumerator_list '}'
 {
-    $$ = $3;
+    $$ = endEnum($3, $5);
 }
 | local_qualifier ZEQ_ENUM '{' enumerator_list '}'
 {
-    $$ = nullptr;
+    $$ = defineUnnamedEnum($1, $4);
 }
 ;
 
 enumerator_list
 : enumerator ',' enumerator_list
 {
+    $$ = joinEnumerators($1, $3);
 }
 | enumerator
 ;
@@ -617,28 +617,27 @@ enumerator_list
 enumerator
 : ZEQ_IDENTIFIER
 {
-    $$ = new EnumeratorListTok;
+    $$ = addEnumerator($1);
 }
 | keyword
 {
-    $$ = new EnumeratorListTok;
+    reportKeywordMisuse($1, NameRole::Enumerator);
+    $$ = emptyEnumeratorList();
 }
 | %empty
 {
-    $$ = new EnumeratorListTok;
+    $$ = emptyEnumeratorList();
 }
 ;
 
 out_qualifier
 : ZEQ_OUT
 {
-    BoolTokPtr out = new BoolTok;
-    out->value = true;
-    $$ = out;
+    $$ = makeFlag(true);
 }
 | %empty
 {
-    $$ = new BoolTok;
+    $$ = makeFlag(false);
 }
 ;
 
@@ -649,21 +648,27 @@ parameters
 }
 | out_qualifier meta_data type_id
 {
+    addParameter($1, $2, $3);
 }
 | parameters ',' out_qualifier meta_data type_id
 {
+    addParameter($3, $4, $5);
 }
 | out_qualifier meta_data type keyword
 {
+    addParameterUnderKeyword($1, $3, $4);
 }
 | parameters ',' out_qualifier meta_data type keyword
 {
+    addParameterUnderKeyword($3, $5, $6);
 }
 | out_qualifier meta_data type
 {
+    addUnnamedParameter($1, $3);
 }
 | parameters ',' out_qualifier meta_data type
 {
+    addUnnamedParameter($3, $5);
 }
 ;
 
@@ -674,7 +679,7 @@ throws
 }
 | %empty
 {
-    $$ = new ExceptionListTok;
+    $$ = emptyExceptionList();
 }
 ;
 
@@ -694,67 +699,75 @@ scoped_name
 }
 ;
 
+// A name that is not a usable type drops the production and starts error
+// recovery; the lookup has reported why, so no syntax error is added.
 type
 : ZEQ_BYTE
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::Byte);
 }
 | ZEQ_BOOL
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::Bool);
 }
 | ZEQ_SHORT
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::Short);
 }
 | ZEQ_INT
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::Int);
 }
 | ZEQ_LONG
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::Long);
 }
 | ZEQ_FLOAT
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::Float);
 }
 | ZEQ_DOUBLE
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::Double);
 }
 | ZEQ_STRING
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::String);
 }
 | ZEQ_OBJECT
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::Object);
 }
 | ZEQ_OBJECT '*'
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::ObjectProxy);
 }
 | ZEQ_LOCAL_OBJECT
 {
-    $$ = nullptr;
+    $$ = builtinType(BuiltinKind::LocalObject);
 }
 | scoped_name
 {
-    $$ = nullptr;
+    $$ = namedType($1);
+    if (!$$)
+    {
+        YYERROR;
+    }
 }
 | scoped_name '*'
 {
-    $$ = nullptr;
+    $$ = proxyType($1);
+    if (!$$)
+    {
+        YYERROR;
+    }
 }
 ;
 
 string_literal
 : ZEQ_STRING_LITERAL string_literal
 {
-    StringTokPtr first = as<StringTok>($1);
-    first->value += as<StringTok>($2)->value;
-    $$ = first;
+    $$ = joinStrings($1, $2);
 }
 | ZEQ_STRING_LITERAL
 ;
@@ -762,66 +775,60 @@ string_literal
 string_list
 : string_list ',' string_literal
 {
-    StringListTokPtr list = as<StringListTok>($1);
-    list->value.push_back(as<StringTok>($3)->value);
-    $$ = list;
+    $$ = appendString($1, $3);
 }
 | string_literal
 {
-    StringListTokPtr list = new StringListTok;
-    list->value.push_back(as<StringTok>($1)->value);
-    $$ = list;
+    $$ = startStringList($1);
 }
 ;
 
 local_qualifier
 : ZEQ_LOCAL
 {
-    BoolTokPtr local = new BoolTok;
-    local->value = true;
-    $$ = local;
+    $$ = makeFlag(true);
 }
 | %empty
 {
-    $$ = new BoolTok;
+    $$ = makeFlag(false);
 }
 ;
 
 const_initializer
 : ZEQ_INTEGER_LITERAL
 {
-    $$ = new ConstDefTok;
+    $$ = integerInitializer($1);
 }
 | ZEQ_FLOATING_POINT_LITERAL
 {
-    $$ = new ConstDefTok;
+    $$ = floatingInitializer($1);
 }
 | scoped_name
 {
-    $$ = new ConstDefTok;
+    $$ = namedInitializer($1);
 }
 | ZEQ_STRING_LITERAL
 {
-    $$ = new ConstDefTok;
+    $$ = stringInitializer($1);
 }
 | ZEQ_FALSE
 {
-    $$ = new ConstDefTok;
+    $$ = boolInitializer($1, "false");
 }
 | ZEQ_TRUE
 {
-    $$ = new ConstDefTok;
+    $$ = boolInitializer($1, "true");
 }
 ;
 
 const_def
 : ZEQ_CONST meta_data type ZEQ_IDENTIFIER '=' const_initializer
 {
-    $$ = nullptr;
+    $$ = defineConst($2, $3, $4, $6);
 }
 | ZEQ_CONST meta_data type '=' const_initializer
 {
-    $$ = nullptr;
+    $$ = defineUnnamedConst($2, $3, $5);
 }
 ;
 

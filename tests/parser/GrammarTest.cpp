@@ -80,25 +80,29 @@ TEST_F(GrammarTest, AcceptsValidInput)
         {"reopened module", "module A { };\nmodule A { };\n", 0, ""},
         {"global metadata first", "[[\"g1\", \"g2\"]]\n[[\"g3\"]]\nmodule A { };", 0, ""},
         {"local metadata", "[\"a\" \"b\", \"c\"] module A { };", 0, ""},
-        {"structure", "struct S { int a; [\"m\"] string b; };", 0, ""},
-        {"enumeration with trailing comma", "enum E { A, B, };", 0, ""},
-        {"sequence and dictionary", "sequence<[\"m\"] int> S;\ndictionary<string, [\"m\"] long> D;", 0, ""},
+        {"structure", "module M { struct S { int a; [\"m\"] string b; }; };", 0, ""},
+        {"enumeration with trailing comma", "module M { enum E { A, B, }; };", 0, ""},
+        {"sequence and dictionary", "module M { sequence<[\"m\"] int> S;\ndictionary<string, [\"m\"] long> D; };", 0,
+         ""},
         {"constants",
-         "const byte b = 1; const bool t = true; const bool f = false; const float x = 1.5f;\n"
-         "const string s = \"ab\"; enum E { A }; const E e = A;",
+         "module M { const byte b = 1; const bool t = true; const bool f = false; const float x = 1.5f;\n"
+         "const string s = \"ab\"; enum E { A }; const E ea = A; };",
          0, ""},
-        {"interface", "interface I; interface I { void op(); idempotent int get(long x, out string s); };", 0, ""},
+        {"interface",
+         "module M { interface I; interface I { void op(); idempotent int get(long x, out string s); }; };", 0, ""},
         {"class with bases",
-         "interface I { }; interface J { }; class B { };\n"
-         "class C extends B implements I, ::J { Object* o; int x; };",
+         "module M { interface I { }; interface J { }; class B { };\n"
+         "class C extends B implements I, ::M::J { Object* o; int x; }; };",
          0, ""},
-        {"leading comma in a parameter list", "interface I { void op(, int a); };", 0, ""},
+        {"leading comma in a parameter list", "module M { interface I { void op(, int a); }; };", 0, ""},
         {"throws clause",
-         "exception E { int code; }; exception F extends E { };\n"
-         "interface I { void op() throws E, ::F; };",
+         "module M { exception E { int code; }; exception F extends E { };\n"
+         "interface I { void op() throws E, ::M::F; }; };",
          0, ""},
-        {"local definitions", "local interface L { }; local class K { }; local struct T { int a; };", 0, ""},
-        {"proxies and scoped names", "module M { interface I { }; }; struct S { M::I* p; ::M::I* q; };", 0, ""},
+        {"local definitions", "module M { local interface L { }; local class K { }; local struct T { int a; }; };", 0,
+         ""},
+        {"proxies and scoped names", "module M { interface I { }; }; module N { struct S { M::I* p; ::M::I* q; }; };",
+         0, ""},
     };
     for (const Case& c : cases)
     {
@@ -149,18 +153,36 @@ TEST_F(GrammarTest, SyntaxErrorsAndRecovery)
         {"errors in consecutive definitions", "? ; ! ;\n", 0, "t.zeq:1: syntax error\nt.zeq:1: syntax error\n"},
         // Inside a body the ; does not end recovery: three tokens must be
         // shifted before the next error is reported.
-        {"errors closer than three tokens", "struct S { int a;\n? ;\n! ;\nint b; };", 0, "t.zeq:2: syntax error\n"},
-        {"errors three tokens apart", "struct S { int a;\n? ;\nint b;\n! ;\n};", 0,
+        {"errors closer than three tokens", "module M { struct S { int a;\n? ;\n! ;\nint b; }; };", 0,
+         "t.zeq:2: syntax error\n"},
+        {"errors three tokens apart", "module M { struct S { int a;\n? ;\nint b;\n! ;\n}; };", 0,
          "t.zeq:2: syntax error\nt.zeq:4: syntax error\n"},
-        {"class member skipped", "class C {\nint a;\nint ? b;\nint c;\n};", 0, "t.zeq:3: syntax error\n"},
-        {"exception member skipped", "exception E {\nint ? b;\nint c;\n};", 0, "t.zeq:2: syntax error\n"},
-        {"interface member skipped", "interface I {\nvoid ? ;\nvoid op();\n};", 0, "t.zeq:2: syntax error\n"},
-        {"damaged parameter list", "exception E { int code; };\ninterface I { void op(int a, ; b) throws E; };", 0,
+        // A member cut short by an unexpected token is first completed by
+        // the reductions the automaton makes without looking at that token
+        // (a member without a name, the list's end without ;), so their
+        // actions report before the syntax error does. Recovery then
+        // skips to the next ; inside the body.
+        {"class member skipped", "module M { class K {\nint a;\nint ? b;\nint c;\n}; };", 0,
+         "t.zeq:3: missing data member name\n"
+         "t.zeq:3: `;' missing after definition\n"
+         "t.zeq:3: syntax error\n"},
+        {"class member skipped before its type", "module M { class K {\nint a;\n? int b;\nint c;\n}; };", 0,
+         "t.zeq:3: syntax error\n"},
+        {"exception member skipped", "module M { exception E {\nint ? b;\nint c;\n}; };", 0,
+         "t.zeq:2: missing data member name\n"
+         "t.zeq:2: `;' missing after definition\n"
+         "t.zeq:2: syntax error\n"},
+        {"interface member skipped", "module M { interface I {\nvoid ? ;\nvoid op();\n}; };", 0,
+         "t.zeq:2: syntax error\n"},
+        {"damaged parameter list",
+         "module M { exception E { int code; };\ninterface I { void op(int a, ; b) throws E; }; };", 0,
          "t.zeq:2: syntax error\n"},
         // The ) after a damaged parameter list ends recovery at once.
-        {"error right after a damaged parameter list", "interface I {\nvoid op(;) ?;\n};", 0,
-         "t.zeq:2: syntax error\nt.zeq:2: syntax error\n"},
-        {"Object after extends in a class", "class C extends Object { };", 0, "t.zeq:1: syntax error\n"},
+        {"error right after a damaged parameter list", "module M { interface I {\nvoid op(;) ?;\n}; };", 0,
+         "t.zeq:2: syntax error\n"
+         "t.zeq:2: `;' missing after definition\n"
+         "t.zeq:2: syntax error\n"},
+        {"Object after extends in a class", "module M { class C extends Object { }; };", 0, "t.zeq:1: syntax error\n"},
         {"metadata list not closed", "[\"a\" module A { };", 0, "t.zeq:1: syntax error\n"},
     };
     for (const Case& c : cases)
