@@ -230,12 +230,23 @@ TEST_F(UnitTest, DestroyFreesTheWholeTree)
     op->setThrowsList({derived});
     op->addParameter("p", b(BuiltinKind::Object), true);
     EnumPtr e = m->addEnum("E", false);
-    e->setEnumerators({m->addEnumerator("A"), m->addEnumerator("B")});
+    EnumeratorPtr enumeratorA = m->addEnumerator("A");
+    e->setEnumerators({enumeratorA, m->addEnumerator("B")});
     StructPtr s = m->addStruct("S", false);
     s->addDataMember("e", e);
     m->addSequence("Q", s, {}, false);
     m->addDictionary("D", b(BuiltinKind::String), {}, i->declaration(), {}, false);
-    m->addConst("K", e, {}, nullptr, "A", "A");
+    ASSERT_TRUE(m->addConst("K", e, {}, enumeratorA, "A", "A"));
+    enumeratorA = nullptr;
+    // Links the rules add: bases, names introduced into scopes, a
+    // declaration in a later opening linked to the definition.
+    ClassDefPtr j = m->addClassDef("J", true, {i}, false);
+    ASSERT_TRUE(j);
+    j->checkMeaningUnchanged("I", i->declaration());
+    j->checkMeaningUnchanged("M::I", i->declaration()); // J now holds its own module
+    m->checkMeaningUnchanged("J", j);
+    ASSERT_TRUE(unit->addModule("M")->addClassDecl("J", true, false)->definition() == j);
+    j = nullptr;
     unit->openContainer(m);
 
     DefinitionContextPtr context = unit->activeDefinitionContext();
