@@ -385,11 +385,14 @@ ClassDeclPtr Container::addClassDecl(const string& name, bool isInterface, bool 
         return nullptr;
     }
 
-    // Repeated forward declarations in one scope share one node.
-    for (const ContainedPtr& c : _contents)
+    // Repeated forward declarations in one scope share one node. A
+    // declaration among this container's contents with this exact name is
+    // registered under the same key, so the matches hold it; looking there
+    // keeps large scopes from being scanned once per declaration.
+    for (const ContainedPtr& match : matches)
     {
-        ClassDeclPtr decl = ClassDeclPtr::dynamicCast(c);
-        if (decl && decl->name() == name)
+        ClassDeclPtr decl = ClassDeclPtr::dynamicCast(match);
+        if (decl && decl->name() == name && decl->container().get() == this)
         {
             return decl;
         }

@@ -6,6 +6,8 @@
 #include "parser/SyntaxTree.h"
 #include "support/StringUtil.h"
 
+#include <set>
+
 using namespace std;
 using namespace Morv;
 using namespace Morv::NameRules;
@@ -360,7 +362,12 @@ void Operation::setThrowsList(const ExceptionList& exceptions)
 // Dictionary keys
 // ----------------------------------------------------------------------
 
-bool Dictionary::isLegalKeyType(const TypePtr& type, bool& sequenceSeen)
+namespace
+{
+
+// Structures already found legal in this judgement are not walked again:
+// structures nested in one another would otherwise be walked once per path.
+bool legalKey(const TypePtr& type, bool& sequenceSeen, set<const Struct*>& legalStructs)
 {
     BuiltinPtr b = BuiltinPtr::dynamicCast(type);
     if (b)
@@ -386,14 +393,20 @@ bool Dictionary::isLegalKeyType(const TypePtr& type, bool& sequenceSeen)
     if (seq)
     {
         sequenceSeen = true;
-        return isLegalKeyType(seq->elementType(), sequenceSeen);
+        return legalKey(seq->elementType(), sequenceSeen, legalStructs);
     }
     StructPtr st = StructPtr::dynamicCast(type);
     if (st)
     {
+        // Counted as legal while its members are judged, so that a
+        // structure wired to reach itself ends the walk.
+        if (!legalStructs.insert(st.get()).second)
+        {
+            return true;
+        }
         for (const DataMemberPtr& m : st->dataMembers())
         {
-            if (!isLegalKeyType(m->type(), sequenceSeen))
+            if (!legalKey(m->type(), sequenceSeen, legalStructs))
             {
                 return false;
             }
@@ -401,4 +414,12 @@ bool Dictionary::isLegalKeyType(const TypePtr& type, bool& sequenceSeen)
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool Dictionary::isLegalKeyType(const TypePtr& type, bool& sequenceSeen)
+{
+    set<const Struct*> legalStructs;
+    return legalKey(type, sequenceSeen, legalStructs);
 }

@@ -4,6 +4,9 @@
 #include "parser/SyntaxTree.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
+#include <vector>
 
 using namespace std;
 using namespace Morv;
@@ -21,11 +24,30 @@ template <class L> void sortUnique(L& l)
     l.unique([](const H& a, const H& b) { return a->scopedName() == b->scopedName(); });
 }
 
-template <class L> void mergeUnique(L& result, L other)
+// Every class or interface reachable through the bases of start, each once,
+// in depth-first order of the bases as written. A base met on several paths
+// is walked once, so lattices of interfaces that share bases cost one visit
+// per class rather than one per path.
+ClassDefList reachableBases(const ClassDef* start)
 {
-    typedef typename L::value_type H;
-    result.merge(other, [](const H& a, const H& b) { return a->scopedName() < b->scopedName(); });
-    result.unique([](const H& a, const H& b) { return a->scopedName() == b->scopedName(); });
+    ClassDefList order;
+    set<const ClassDef*> seen{start};
+    vector<ClassDefPtr> pending;
+    const ClassDefList direct = start->baseClasses();
+    pending.assign(direct.rbegin(), direct.rend());
+    while (!pending.empty())
+    {
+        ClassDefPtr c = pending.back();
+        pending.pop_back();
+        if (!c || !seen.insert(c.get()).second)
+        {
+            continue;
+        }
+        order.push_back(c);
+        const ClassDefList bases = c->baseClasses();
+        pending.insert(pending.end(), bases.rbegin(), bases.rend());
+    }
+    return order;
 }
 
 template <class T> list<ZeqUtil::Handle<T>> contentsOfClass(const ContainedList& contents)
@@ -535,12 +557,8 @@ ClassDefList ClassDef::baseClasses() const
 
 ClassDefList ClassDef::allBaseClasses() const
 {
-    ClassDefList result = _bases;
+    ClassDefList result = reachableBases(this);
     sortUnique(result);
-    for (const ClassDefPtr& base : _bases)
-    {
-        mergeUnique(result, base->allBaseClasses());
-    }
     return result;
 }
 
@@ -552,11 +570,12 @@ OperationList ClassDef::operations() const
 OperationList ClassDef::allOperations() const
 {
     OperationList result = operations();
-    sortUnique(result);
-    for (const ClassDefPtr& base : _bases)
+    for (const ClassDefPtr& base : reachableBases(this))
     {
-        mergeUnique(result, base->allOperations());
+        OperationList inherited = base->operations();
+        result.splice(result.end(), inherited);
     }
+    sortUnique(result);
     return result;
 }
 
@@ -730,44 +749,53 @@ void Struct::visit(ParserVisitor* visitor, bool all)
     }
 }
 
-bool Struct::carriesClasses() const
+const Struct::Facts& Struct::facts() const
 {
+    const uint64_t version = _unit ? _unit->treeVersion() : 0;
+    if ((_factsKnown && _factsVersion == version && version != 0) || _factsInProgress)
+    {
+        // In progress: a structure that reaches itself (which the add
+        // operations refuse, but a tree can be wired by hand) sees the
+        // members counted so far instead of recursing without end.
+        return _facts;
+    }
+
+    _factsInProgress = true;
+    Facts f;
     for (const DataMemberPtr& m : dataMembers())
     {
         TypePtr t = m->type();
-        if (t && t->carriesClasses())
+        if (!t)
         {
-            return true;
+            continue;
         }
+        // Saturates rather than wrapping: a deep nest of structures can
+        // describe more bytes than a size_t counts.
+        const size_t size = t->minEncodedSize();
+        f.minEncodedSize = size > SIZE_MAX - f.minEncodedSize ? SIZE_MAX : f.minEncodedSize + size;
+        f.carriesClasses = f.carriesClasses || t->carriesClasses();
+        f.variableSize = f.variableSize || t->isVariableSize();
     }
-    return false;
+    _facts = f;
+    _factsVersion = version;
+    _factsKnown = true;
+    _factsInProgress = false;
+    return _facts;
+}
+
+bool Struct::carriesClasses() const
+{
+    return facts().carriesClasses;
 }
 
 size_t Struct::minEncodedSize() const
 {
-    size_t sum = 0;
-    for (const DataMemberPtr& m : dataMembers())
-    {
-        TypePtr t = m->type();
-        if (t)
-        {
-            sum += t->minEncodedSize();
-        }
-    }
-    return sum;
+    return facts().minEncodedSize;
 }
 
 bool Struct::isVariableSize() const
 {
-    for (const DataMemberPtr& m : dataMembers())
-    {
-        TypePtr t = m->type();
-        if (t && t->isVariableSize())
-        {
-            return true;
-        }
-    }
-    return false;
+    return facts().variableSize;
 }
 
 KindCode Struct::kindCode() const
@@ -982,6 +1010,10 @@ EnumeratorList Enum::enumerators() const
 void Enum::setEnumerators(const EnumeratorList& enumerators)
 {
     _enumerators = enumerators;
+    if (_unit)
+    {
+        _unit->noteTreeChange(); // the encoded size may change with the count
+    }
     for (const EnumeratorPtr& e : _enumerators)
     {
         if (e)

@@ -571,6 +571,23 @@ public:
 protected:
     Struct(const ContainerPtr&, const std::string&, bool isLocal);
     friend class Container;
+
+    // The three type facts of a structure follow from its members. They
+    // are kept until the tree changes, so that structures nested in one
+    // another (each member asking its own type again) cost one walk of the
+    // type graph instead of one per path through it.
+    struct Facts
+    {
+        std::size_t minEncodedSize = 0;
+        bool carriesClasses = false;
+        bool variableSize = false;
+    };
+    const Facts& facts() const;
+
+    mutable Facts _facts;
+    mutable std::uint64_t _factsVersion = 0;
+    mutable bool _factsKnown = false;
+    mutable bool _factsInProgress = false;
 };
 
 class Sequence : public virtual Constructed
@@ -794,6 +811,11 @@ public:
     void registerContained(const ContainedPtr&);
     ContainedList findByScopedName(const std::string& scopedName) const;
 
+    // Counts the changes that can alter a type's facts (a new definition or
+    // member, an enumeration's list); cached facts older than it are stale.
+    std::uint64_t treeVersion() const;
+    void noteTreeChange();
+
     // The one node of each built-in kind, made on first request.
     BuiltinPtr builtin(BuiltinKind);
 
@@ -864,6 +886,7 @@ private:
     StringList _includedFiles;
     std::vector<ContainerPtr> _containerStack;
     std::ostream* _diagnostics;
+    std::uint64_t _treeVersion;
 };
 
 } // namespace Morv

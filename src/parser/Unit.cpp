@@ -19,7 +19,8 @@ UnitPtr Unit::create(bool allowReservedPrefix, bool caseSensitive)
 
 Unit::Unit(bool allowReservedPrefix, bool caseSensitive)
     : SyntaxTreeBase(nullptr), Container(nullptr), _allowReservedPrefix(allowReservedPrefix),
-      _caseSensitive(caseSensitive), _currentLine(1), _currentIncludeDepth(0), _errors(0), _diagnostics(&cout)
+      _caseSensitive(caseSensitive), _currentLine(1), _currentIncludeDepth(0), _errors(0), _diagnostics(&cout),
+      _treeVersion(1)
 {
 }
 
@@ -81,6 +82,17 @@ string Unit::registryKey(const string& scopedName) const
 void Unit::registerContained(const ContainedPtr& contained)
 {
     _registry[registryKey(contained->scopedName())].push_back(contained);
+    noteTreeChange();
+}
+
+uint64_t Unit::treeVersion() const
+{
+    return _treeVersion;
+}
+
+void Unit::noteTreeChange()
+{
+    ++_treeVersion;
 }
 
 ContainedList Unit::findByScopedName(const string& scopedName) const

@@ -100,6 +100,26 @@ TEST_F(InheritanceTest, Abstractness)
     }
 }
 
+// Each interface extends the two before it, so there are exponentially
+// many paths to the first ones; every query must visit each base once.
+TEST_F(InheritanceTest, LatticeOfSharedBases)
+{
+    vector<ClassDefPtr> chain{define("L0", true, {}, {"op0"}), define("L1", true, {}, {"op1"})};
+    for (int i = 2; i < 64; ++i)
+    {
+        const string n = to_string(i);
+        chain.push_back(define("L" + n, true, {chain[i - 1], chain[i - 2]}, {"op" + n}));
+    }
+    const ClassDefPtr& top = chain.back();
+    EXPECT_EQ(top->allBaseClasses().size(), 63u);
+    EXPECT_EQ(top->allOperations().size(), 64u);
+    EXPECT_TRUE(top->isAbstract());
+    EXPECT_FALSE(top->addOperation("op0", nullptr, OperationMode::Normal));
+    EXPECT_EQ(messages(), Messages{"operation `op0' is already defined as an operation in a base interface or class"});
+    ClassDef::checkBases("N", true, false, {top, chain[10]}, unit);
+    EXPECT_EQ(messages(), Messages{}) << "the second base is reached through the first as well";
+}
+
 // Operations inherited under one name along unrelated paths are ambiguous;
 // the same operation reached along several paths is not.
 TEST_F(InheritanceTest, AmbiguousOperationsFromUnrelatedBases)

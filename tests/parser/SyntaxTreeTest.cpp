@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,79 @@ TEST_F(SyntaxTreeTest, StructureSizeAndClassesFollowItsMembers)
         EXPECT_EQ(s->carriesClasses(), c.carries);
         EXPECT_EQ(s->typeIdentifier(), s->scopedName());
     }
+}
+
+// Each level holds two members of the level below, so the type graph has
+// 2^64 paths; the facts must come from one visit per structure, and the
+// size saturates instead of wrapping around.
+TEST_F(SyntaxTreeTest, NestedStructuresAreJudgedOncePerStructure)
+{
+    ModulePtr m = unit->addModule("M");
+    StructPtr level = m->addStruct("S0", false);
+    level->addDataMember("a", b(BuiltinKind::Int));
+    level->addDataMember("b", b(BuiltinKind::Int));
+    vector<StructPtr> levels{level};
+    for (int i = 1; i <= 64; ++i)
+    {
+        StructPtr next = m->addStruct("S" + to_string(i), false);
+        next->addDataMember("a", level);
+        next->addDataMember("b", level);
+        levels.push_back(next);
+        level = next;
+    }
+    EXPECT_EQ(levels[1]->minEncodedSize(), 16u);
+    EXPECT_EQ(levels[10]->minEncodedSize(), size_t(8) << 10);
+    EXPECT_EQ(level->minEncodedSize(), SIZE_MAX);
+    EXPECT_FALSE(level->isVariableSize());
+    EXPECT_FALSE(level->carriesClasses());
+    bool sequenceSeen = false;
+    EXPECT_TRUE(Dictionary::isLegalKeyType(level, sequenceSeen));
+    EXPECT_FALSE(sequenceSeen);
+}
+
+// Remembered facts must follow later changes to the types they came from.
+TEST_F(SyntaxTreeTest, StructureFactsFollowLaterChanges)
+{
+    ModulePtr m = unit->addModule("M");
+    StructPtr inner = m->addStruct("Inner", false);
+    inner->addDataMember("i", b(BuiltinKind::Int));
+    StructPtr outer = m->addStruct("Outer", false);
+    outer->addDataMember("inner", inner);
+    EnumPtr e = m->addEnum("E", false);
+    outer->addDataMember("e", e);
+    EXPECT_EQ(outer->minEncodedSize(), 5u);
+    EXPECT_FALSE(outer->isVariableSize());
+    EXPECT_FALSE(outer->carriesClasses());
+
+    inner->addDataMember("o", b(BuiltinKind::Object));
+    EXPECT_EQ(outer->minEncodedSize(), 9u);
+    EXPECT_TRUE(outer->isVariableSize());
+    EXPECT_TRUE(outer->carriesClasses());
+
+    EnumeratorList many;
+    for (int i = 0; i < 128; ++i)
+    {
+        many.push_back(m->addEnumerator("E" + to_string(i)));
+    }
+    const size_t before = outer->minEncodedSize();
+    e->setEnumerators(many);
+    EXPECT_EQ(outer->minEncodedSize(), before + 1) << "the enumeration now takes two bytes";
+}
+
+// The add operations refuse a structure holding itself directly; wired by
+// hand through a second structure, the queries still end.
+TEST_F(SyntaxTreeTest, StructuresThatReachEachOtherStillAnswer)
+{
+    ModulePtr m = unit->addModule("M");
+    StructPtr s = m->addStruct("S", false);
+    StructPtr t = m->addStruct("T", false);
+    ASSERT_TRUE(s->addDataMember("t", t));
+    ASSERT_TRUE(t->addDataMember("s", s));
+    ASSERT_TRUE(t->addDataMember("i", b(BuiltinKind::Int)));
+    EXPECT_EQ(s->minEncodedSize(), 4u);
+    EXPECT_FALSE(s->carriesClasses());
+    bool sequenceSeen = false;
+    EXPECT_TRUE(Dictionary::isLegalKeyType(s, sequenceSeen));
 }
 
 TEST_F(SyntaxTreeTest, StructureThatContainsItselfIsRefused)
