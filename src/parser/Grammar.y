@@ -57,6 +57,15 @@ template <class T> ZeqUtil::Handle<T> as(const GrammarBasePtr& value) { return Z
 %define parse.trace
 %expect 0
 
+// The begin actions of the bodies that are scopes (modules, exceptions,
+// structures, classes, interfaces) are written as empty nonterminals just
+// before the rule that uses them, which is what a mid-rule action is, so
+// that they can be named here: when error recovery throws such a value away
+// because the definition never reached its body, its scope is closed and
+// the container stack stays in step with the input. They read the symbols
+// before them as $0, $-1, ...
+%destructor { closeAbandonedScope($$); } module_begin exception_begin struct_begin class_begin interface_begin
+
 %token ZEQ_MODULE 258
 %token ZEQ_CLASS 259
 %token ZEQ_INTERFACE 260
@@ -173,12 +182,15 @@ definition
 | const_def
 ;
 
-module_def
-: ZEQ_MODULE ZEQ_IDENTIFIER
+module_begin
+: %empty
 {
-    $$ = beginModule($2);
+    $$ = beginModule($0);
 }
-'{' definitions '}'
+;
+
+module_def
+: ZEQ_MODULE ZEQ_IDENTIFIER module_begin '{' definitions '}'
 {
     $$ = endScope($3);
 }
@@ -203,12 +215,15 @@ exception_decl
 }
 ;
 
-exception_def
-: local_qualifier exception_id exception_extends
+exception_begin
+: %empty
 {
-    $$ = beginException($1, $2, $3);
+    $$ = beginException($-2, $-1, $0);
 }
-'{' exception_exports '}'
+;
+
+exception_def
+: local_qualifier exception_id exception_extends exception_begin '{' exception_exports '}'
 {
     $$ = endScope($4);
 }
@@ -273,12 +288,15 @@ struct_decl
 }
 ;
 
-struct_def
-: local_qualifier struct_id
+struct_begin
+: %empty
 {
-    $$ = beginStruct($1, $2);
+    $$ = beginStruct($-1, $0);
 }
-'{' struct_exports '}'
+;
+
+struct_def
+: local_qualifier struct_id struct_begin '{' struct_exports '}'
 {
     $$ = endStruct($3);
 }
@@ -325,12 +343,15 @@ class_decl
 }
 ;
 
-class_def
-: local_qualifier class_id class_extends implements
+class_begin
+: %empty
 {
-    $$ = beginClass($1, $2, $3, $4);
+    $$ = beginClass($-3, $-2, $-1, $0);
 }
-'{' class_exports '}'
+;
+
+class_def
+: local_qualifier class_id class_extends implements class_begin '{' class_exports '}'
 {
     $$ = endScope($5);
 }
@@ -474,12 +495,15 @@ interface_decl
 }
 ;
 
-interface_def
-: local_qualifier interface_id interface_extends
+interface_begin
+: %empty
 {
-    $$ = beginInterface($1, $2, $3);
+    $$ = beginInterface($-2, $-1, $0);
 }
-'{' interface_exports '}'
+;
+
+interface_def
+: local_qualifier interface_id interface_extends interface_begin '{' interface_exports '}'
 {
     $$ = endScope($4);
 }

@@ -123,13 +123,44 @@ void GrammarActions::attachMetadata(const GrammarBasePtr& element, const Grammar
     }
 }
 
-GrammarBasePtr GrammarActions::endScope(const GrammarBasePtr& definition)
+GrammarBasePtr GrammarActions::openScope(const ContainerPtr& definition)
 {
-    if (definition)
+    if (!definition)
+    {
+        return nullptr;
+    }
+    currentUnit->openContainer(definition);
+    OpenScopeTokPtr scope = new OpenScopeTok;
+    scope->container = definition;
+    scope->open = true;
+    return scope;
+}
+
+GrammarBasePtr GrammarActions::endScope(const GrammarBasePtr& beginValue)
+{
+    OpenScopeTokPtr scope = as<OpenScopeTok>(beginValue);
+    if (!scope)
+    {
+        return nullptr;
+    }
+    if (scope->open)
     {
         currentUnit->closeContainer();
+        scope->open = false;
     }
-    return definition;
+    return scope->container;
+}
+
+void GrammarActions::closeAbandonedScope(const GrammarBasePtr& value)
+{
+    // Values are discarded innermost first, so a scope still open is the
+    // active container; anything else was closed already.
+    OpenScopeTokPtr scope = as<OpenScopeTok>(value);
+    if (scope && scope->open && currentUnit && currentUnit->activeContainer() == scope->container)
+    {
+        currentUnit->closeContainer();
+        scope->open = false;
+    }
 }
 
 // ----- definition list --------------------------------------------------
@@ -159,9 +190,8 @@ GrammarBasePtr GrammarActions::beginModule(const GrammarBasePtr& name)
     if (module)
     {
         s->checkMeaningUnchanged(n, module);
-        currentUnit->openContainer(module);
     }
-    return module;
+    return openScope(module);
 }
 
 // ----- types ------------------------------------------------------------
@@ -363,9 +393,8 @@ GrammarBasePtr GrammarActions::beginException(const GrammarBasePtr& local, const
     if (exception)
     {
         s->checkMeaningUnchanged(n, exception);
-        currentUnit->openContainer(exception);
     }
-    return exception;
+    return openScope(exception);
 }
 
 // ----- structures -------------------------------------------------------
@@ -384,14 +413,14 @@ GrammarBasePtr GrammarActions::beginStruct(const GrammarBasePtr& local, const Gr
     if (structure)
     {
         s->checkMeaningUnchanged(n, structure);
-        currentUnit->openContainer(structure);
     }
-    return structure;
+    return openScope(structure);
 }
 
-GrammarBasePtr GrammarActions::endStruct(const GrammarBasePtr& structure)
+GrammarBasePtr GrammarActions::endStruct(const GrammarBasePtr& beginValue)
 {
-    StructPtr st = as<Struct>(endScope(structure));
+    GrammarBasePtr structure = endScope(beginValue);
+    StructPtr st = as<Struct>(structure);
     if (st && st->dataMembers().empty())
     {
         error("struct `" + st->name() + "' must have at least one member");
@@ -496,9 +525,8 @@ GrammarBasePtr GrammarActions::beginClass(const GrammarBasePtr& local, const Gra
     if (definition)
     {
         s->checkMeaningUnchanged(n, definition);
-        currentUnit->openContainer(definition);
     }
-    return definition;
+    return openScope(definition);
 }
 
 GrammarBasePtr GrammarActions::beginInterface(const GrammarBasePtr& local, const GrammarBasePtr& name,
@@ -510,9 +538,8 @@ GrammarBasePtr GrammarActions::beginInterface(const GrammarBasePtr& local, const
     if (definition)
     {
         s->checkMeaningUnchanged(n, definition);
-        currentUnit->openContainer(definition);
     }
-    return definition;
+    return openScope(definition);
 }
 
 // ----- sequences and dictionaries ---------------------------------------
@@ -663,7 +690,15 @@ GrammarBasePtr GrammarActions::beginOperation(const GrammarBasePtr& returnType, 
 
 GrammarBasePtr GrammarActions::endParameters(const GrammarBasePtr& operation)
 {
-    return endScope(operation);
+    // The header opened the operation's scope whenever it made one. Error
+    // recovery inside the parameter list stops right after the header (the
+    // error production of the list), so the scope is closed here unless the
+    // whole parse is abandoned.
+    if (operation)
+    {
+        currentUnit->closeContainer();
+    }
+    return operation;
 }
 
 void GrammarActions::setThrows(const GrammarBasePtr& operation, const GrammarBasePtr& exceptions)

@@ -44,6 +44,20 @@ std::string roleText(NameRole);
 // null.
 std::string nameOf(const GrammarBasePtr&);
 
+// The value of a mid-rule action that opened the scope of a definition's
+// body. The end of the body closes the scope; when error recovery abandons
+// the definition before that, the parser discards the value and
+// closeAbandonedScope closes the scope, so that the definitions that follow
+// do not land inside one that never got its body.
+class OpenScopeTok : public GrammarBase
+{
+public:
+    OpenScopeTok() : open(false) {}
+    ContainerPtr container;
+    bool open;
+};
+typedef ZeqUtil::Handle<OpenScopeTok> OpenScopeTokPtr;
+
 // ----- conventions shared by all bodies ---------------------------------
 
 // Reports the keyword in value (a StringTok) used as a name in the role.
@@ -54,10 +68,16 @@ void reportMissingSemicolon();
 // Gives a Contained element the metadata list of its StringListTok, unless
 // the list is empty.
 void attachMetadata(const GrammarBasePtr& element, const GrammarBasePtr& metadata);
-// Ends the body of a definition whose begin action opened a scope: the
-// value is that definition, or null when none was made and nothing was
-// opened.
-GrammarBasePtr endScope(const GrammarBasePtr& definition);
+// Opens the scope of a definition just made (nothing for null) and returns
+// the value of the begin action.
+GrammarBasePtr openScope(const ContainerPtr& definition);
+// Ends the body: closes the scope the begin action opened and returns the
+// definition, or null when none was made and nothing was opened.
+GrammarBasePtr endScope(const GrammarBasePtr& beginValue);
+// Run by the parser for every value it discards (error recovery, an
+// abandoned parse); closes the scope of a begin action whose definition
+// never reached its end.
+void closeAbandonedScope(const GrammarBasePtr& value);
 
 // ----- definition list --------------------------------------------------
 
@@ -105,7 +125,7 @@ GrammarBasePtr beginException(const GrammarBasePtr& local, const GrammarBasePtr&
 
 GrammarBasePtr refuseStructDeclaration();
 GrammarBasePtr beginStruct(const GrammarBasePtr& local, const GrammarBasePtr& name);
-GrammarBasePtr endStruct(const GrammarBasePtr& structure);
+GrammarBasePtr endStruct(const GrammarBasePtr& beginValue);
 
 // ----- classes and interfaces -------------------------------------------
 
