@@ -1,6 +1,8 @@
-// What every container offers: its contents, the add operations that make
-// definitions inside it, name lookup outward from it, the recursive
-// presence tests and its share of destruction and traversal.
+// What every container offers: its contents, the recursive presence tests,
+// its share of destruction and traversal, the name rules shared by every
+// definition, and the add operations of the container-level definitions
+// (modules, classes and interfaces, exceptions, structures, sequences,
+// dictionaries, enumerations, enumerators, constants).
 
 #include "parser/NameRules.h"
 #include "parser/SyntaxTree.h"

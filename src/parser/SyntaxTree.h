@@ -301,7 +301,12 @@ public:
     void destroy() override;
     void visit(ParserVisitor*, bool all) override;
 
-    // Creation of definitions inside this container.
+    // Creation of definitions inside this container. Each applies the name
+    // rules and reports violations through the parse state; a null result
+    // means nothing was made (the grammar then parses the body, if any, in
+    // this container). Structures, sequences, enumerations, enumerators
+    // and exceptions are made in spite of any report; a dictionary is not
+    // made with an illegal key, nor a constant that fails a type check.
     ModulePtr addModule(const std::string& name);
     ClassDefPtr addClassDef(const std::string& name, bool isInterface, const ClassDefList& bases, bool isLocal);
     ClassDeclPtr addClassDecl(const std::string& name, bool isInterface, bool isLocal);
