@@ -18,8 +18,8 @@ using namespace std;
 namespace
 {
 
-// Runs the grammar over the text the way a parse does (the unit as the
-// outer scope, one context for t.zeq) and keeps the tree for inspection.
+// Runs the grammar over the text the way a parse does and keeps the tree
+// for inspection.
 class ActionsTest : public ::testing::Test
 {
 protected:
@@ -43,8 +43,10 @@ protected:
         unit = Unit::create(false, false);
         unit->setDiagnosticStream(diagnostics);
         currentUnit = unit.get();
-        unit->openContainer(unit);
-        unit->openDefinitionContext();
+        // The parse state as a parse sets it up, without the scanner's line
+        // markers: the context is named directly, and the stacks are left as
+        // the grammar leaves them.
+        unit->startParse("t.zeq");
         unit->activeDefinitionContext()->setFileName("t.zeq");
 
         FILE* f = tmpfile();
