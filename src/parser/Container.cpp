@@ -489,18 +489,14 @@ ExceptionPtr Container::addException(const string& name, const ExceptionPtr& bas
         _unit->error("non-local exception `" + name + "' cannot have local base exception `" + base->name() + "'");
     }
 
-    ExceptionPtr e = new Exception(this, name, base, isLocal);
-    _contents.push_back(e);
-    return e;
+    return appended(_contents, ExceptionPtr(new Exception(this, name, base, isLocal)));
 }
 
 StructPtr Container::addStruct(const string& name, bool isLocal, NodeOrigin origin)
 {
     checkNewDefinition(name, "structure", "struct", origin == NodeOrigin::Real);
 
-    StructPtr s = new Struct(this, name, isLocal);
-    _contents.push_back(s);
-    return s;
+    return appended(_contents, StructPtr(new Struct(this, name, isLocal)));
 }
 
 SequencePtr Container::addSequence(const string& name, const TypePtr& elementType, const StringList& elementMetadata,
@@ -512,9 +508,7 @@ SequencePtr Container::addSequence(const string& name, const TypePtr& elementTyp
         _unit->error("non-local sequence `" + name + "' cannot have local element type");
     }
 
-    SequencePtr s = new Sequence(this, name, elementType, elementMetadata, isLocal);
-    _contents.push_back(s);
-    return s;
+    return appended(_contents, SequencePtr(new Sequence(this, name, elementType, elementMetadata, isLocal)));
 }
 
 DictionaryPtr Container::addDictionary(const string& name, const TypePtr& keyType, const StringList& keyMetadata,
@@ -547,18 +541,15 @@ DictionaryPtr Container::addDictionary(const string& name, const TypePtr& keyTyp
         }
     }
 
-    DictionaryPtr d = new Dictionary(this, name, keyType, keyMetadata, valueType, valueMetadata, isLocal);
-    _contents.push_back(d);
-    return d;
+    return appended(_contents,
+                    DictionaryPtr(new Dictionary(this, name, keyType, keyMetadata, valueType, valueMetadata, isLocal)));
 }
 
 EnumPtr Container::addEnum(const string& name, bool isLocal, NodeOrigin origin)
 {
     checkNewDefinition(name, "enumeration", "enumeration", origin == NodeOrigin::Real);
 
-    EnumPtr e = new Enum(this, name, isLocal);
-    _contents.push_back(e);
-    return e;
+    return appended(_contents, EnumPtr(new Enum(this, name, isLocal)));
 }
 
 EnumeratorPtr Container::addEnumerator(const string& name)
@@ -567,9 +558,7 @@ EnumeratorPtr Container::addEnumerator(const string& name)
     // its enumerators share.
     checkNewDefinition(name, "enumerator", "enumerator", false);
 
-    EnumeratorPtr e = new Enumerator(this, name);
-    _contents.push_back(e);
-    return e;
+    return appended(_contents, EnumeratorPtr(new Enumerator(this, name)));
 }
 
 ConstPtr Container::addConst(const string& name, const TypePtr& type, const StringList& typeMetadata,
@@ -590,7 +579,5 @@ ConstPtr Container::addConst(const string& name, const TypePtr& type, const Stri
         }
     }
 
-    ConstPtr c = new Const(this, name, type, typeMetadata, valueText, literalText);
-    _contents.push_back(c);
-    return c;
+    return appended(_contents, ConstPtr(new Const(this, name, type, typeMetadata, valueText, literalText)));
 }

@@ -6,6 +6,7 @@
 #include "parser/SyntaxTree.h"
 #include "support/StringUtil.h"
 
+#include <functional>
 #include <set>
 
 using namespace std;
@@ -49,6 +50,54 @@ bool checkInheritedNames(const UnitPtr& unit, const ClassDefList& bases, const s
         }
     }
     return true;
+}
+
+// The messages of the first steps every data member and parameter add
+// operation takes; the first two are given the first match.
+struct MemberNameRules
+{
+    function<string(const ContainedPtr&)> redefinition;
+    function<string(const ContainedPtr&)> otherSpelling;
+    string ownName;
+    string sameAsOwnName;
+    string ownNameInOtherCase;
+};
+
+// A match spelled the same, or the name of the container itself, stops the
+// addition (false); another spelling of either is reported and lets it go on.
+bool checkMemberName(const UnitPtr& unit, const ContainedList& matches, bool matchDiffersInCase, const string& name,
+                     const MemberNameRules& rules)
+{
+    if (!matches.empty())
+    {
+        if (!matchDiffersInCase)
+        {
+            unit->error(rules.redefinition(matches.front()));
+            return false;
+        }
+        unit->error(rules.otherSpelling(matches.front()));
+    }
+    if (name == rules.ownName)
+    {
+        unit->error(rules.sameAsOwnName);
+        return false;
+    }
+    if (!unit->caseSensitive() && equalIgnoringCase(name, rules.ownName))
+    {
+        unit->error(rules.ownNameInOtherCase);
+    }
+    return true;
+}
+
+// A non-local class, exception or structure cannot hold a local value.
+void checkLocalMember(const UnitPtr& unit, const Contained& owner, bool ownerIsLocal, const string& name,
+                      const TypePtr& type)
+{
+    if (!ownerIsLocal && type && type->isLocal())
+    {
+        unit->error("non-local " + owner.kindName() + " `" + owner.name() + "' cannot contain local member `" + name +
+                    "'");
+    }
 }
 
 } // namespace
@@ -98,54 +147,32 @@ OperationPtr ClassDef::addOperation(const string& name, const TypePtr& returnTyp
     }
 
     _hasOperations = true;
-    OperationPtr op = new Operation(this, name, returnType, mode);
-    _contents.push_back(op);
-    return op;
+    return appended(_contents, OperationPtr(new Operation(this, name, returnType, mode)));
 }
 
 DataMemberPtr ClassDef::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
-
     const ContainedList matches = matchesOf(name);
-    if (!matches.empty())
-    {
-        const ContainedPtr& first = matches.front();
-        if (!differsInCase(first, name))
+    const MemberNameRules rules = {
+        [&](const ContainedPtr& first)
+        { return "redefinition of " + first->kindName() + " `" + first->name() + "' as data member `" + name + "'"; },
+        [&](const ContainedPtr& first)
         {
-            _unit->error("redefinition of " + first->kindName() + " `" + first->name() + "' as data member `" + name +
-                         "'");
-            return nullptr;
-        }
-        _unit->error("data member `" + name + "' differs only in capitalization from " + first->kindName() + " `" +
-                     first->name() + "'");
-    }
-
-    if (name == this->name())
-    {
-        _unit->error("class name `" + name + "' cannot be used as data member name");
-        return nullptr;
-    }
-    if (!_unit->caseSensitive() && equalIgnoringCase(name, this->name()))
-    {
-        _unit->error("data member `" + name + "' differs only in capitalization from enclosing class name `" +
-                     this->name() + "'");
-    }
-
-    if (!checkInheritedNames(_unit, _bases, name, "data member"))
+            return "data member `" + name + "' differs only in capitalization from " + first->kindName() + " `" +
+                   first->name() + "'";
+        },
+        this->name(), "class name `" + name + "' cannot be used as data member name",
+        "data member `" + name + "' differs only in capitalization from enclosing class name `" + this->name() + "'"};
+    if (!checkMemberName(_unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, rules) ||
+        !checkInheritedNames(_unit, _bases, name, "data member"))
     {
         return nullptr;
     }
-
-    if (!isLocal() && type && type->isLocal())
-    {
-        _unit->error("non-local " + kindName() + " `" + this->name() + "' cannot contain local member `" + name + "'");
-    }
+    checkLocalMember(_unit, *this, isLocal(), name, type);
 
     _hasDataMembers = true;
-    DataMemberPtr m = new DataMember(this, name, type);
-    _contents.push_back(m);
-    return m;
+    return appended(_contents, DataMemberPtr(new DataMember(this, name, type)));
 }
 
 // ----------------------------------------------------------------------
@@ -155,29 +182,20 @@ DataMemberPtr ClassDef::addDataMember(const string& name, const TypePtr& type)
 DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
-
     const ContainedList matches = matchesOf(name);
-    if (!matches.empty())
-    {
-        const ContainedPtr& first = matches.front();
-        if (!differsInCase(first, name))
+    const MemberNameRules rules = {
+        [&](const ContainedPtr&) { return "redefinition of exception member `" + name + "'"; },
+        [&](const ContainedPtr& first)
         {
-            _unit->error("redefinition of exception member `" + name + "'");
-            return nullptr;
-        }
-        _unit->error("exception member `" + name + "' differs only in capitalization from exception member `" +
-                     first->name() + "'");
-    }
-
-    if (name == this->name())
+            return "exception member `" + name + "' differs only in capitalization from exception member `" +
+                   first->name() + "'";
+        },
+        this->name(), "exception name `" + name + "' cannot be used as exception member name",
+        "exception member `" + name + "' differs only in capitalization from enclosing exception name `" +
+            this->name() + "'"};
+    if (!checkMemberName(_unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, rules))
     {
-        _unit->error("exception name `" + name + "' cannot be used as exception member name");
         return nullptr;
-    }
-    if (!_unit->caseSensitive() && equalIgnoringCase(name, this->name()))
-    {
-        _unit->error("exception member `" + name + "' differs only in capitalization from enclosing exception name `" +
-                     this->name() + "'");
     }
 
     for (const ExceptionPtr& base : allBaseExceptions())
@@ -196,15 +214,9 @@ DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
             }
         }
     }
+    checkLocalMember(_unit, *this, isLocal(), name, type);
 
-    if (!isLocal() && type && type->isLocal())
-    {
-        _unit->error("non-local " + kindName() + " `" + this->name() + "' cannot contain local member `" + name + "'");
-    }
-
-    DataMemberPtr m = new DataMember(this, name, type);
-    _contents.push_back(m);
-    return m;
+    return appended(_contents, DataMemberPtr(new DataMember(this, name, type)));
 }
 
 // ----------------------------------------------------------------------
@@ -214,28 +226,17 @@ DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
 DataMemberPtr Struct::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
-
     const ContainedList matches = matchesOf(name);
-    if (!matches.empty())
+    const MemberNameRules rules = {
+        [&](const ContainedPtr&) { return "redefinition of struct member `" + name + "'"; },
+        [&](const ContainedPtr& first)
+        { return "member `" + name + "' differs only in capitalization from member `" + first->name() + "'"; },
+        this->name(), "struct name `" + name + "' cannot be used as member name",
+        "struct member `" + name + "' differs only in capitalization from enclosing struct name `" + this->name() +
+            "'"};
+    if (!checkMemberName(_unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, rules))
     {
-        const ContainedPtr& first = matches.front();
-        if (!differsInCase(first, name))
-        {
-            _unit->error("redefinition of struct member `" + name + "'");
-            return nullptr;
-        }
-        _unit->error("member `" + name + "' differs only in capitalization from member `" + first->name() + "'");
-    }
-
-    if (name == this->name())
-    {
-        _unit->error("struct name `" + name + "' cannot be used as member name");
         return nullptr;
-    }
-    if (!_unit->caseSensitive() && equalIgnoringCase(name, this->name()))
-    {
-        _unit->error("struct member `" + name + "' differs only in capitalization from enclosing struct name `" +
-                     this->name() + "'");
     }
 
     // A structure that holds itself would have no finite encoding, and the
@@ -245,15 +246,9 @@ DataMemberPtr Struct::addDataMember(const string& name, const TypePtr& type)
         _unit->error("struct `" + this->name() + "' cannot contain itself");
         return nullptr;
     }
+    checkLocalMember(_unit, *this, isLocal(), name, type);
 
-    if (!isLocal() && type && type->isLocal())
-    {
-        _unit->error("non-local " + kindName() + " `" + this->name() + "' cannot contain local member `" + name + "'");
-    }
-
-    DataMemberPtr m = new DataMember(this, name, type);
-    _contents.push_back(m);
-    return m;
+    return appended(_contents, DataMemberPtr(new DataMember(this, name, type)));
 }
 
 // ----------------------------------------------------------------------
@@ -263,28 +258,16 @@ DataMemberPtr Struct::addDataMember(const string& name, const TypePtr& type)
 ParamDeclPtr Operation::addParameter(const string& name, const TypePtr& type, bool isOutParam)
 {
     checkReservedPrefix(name);
-
     const ContainedList matches = matchesOf(name);
-    if (!matches.empty())
+    const MemberNameRules rules = {
+        [&](const ContainedPtr&) { return "redefinition of parameter `" + name + "'"; },
+        [&](const ContainedPtr& first)
+        { return "parameter `" + name + "' differs only in capitalization from parameter `" + first->name() + "'"; },
+        this->name(), "operation name `" + name + "' cannot be used as parameter name",
+        "parameter `" + name + "' differs only in capitalization from operation name `" + this->name() + "'"};
+    if (!checkMemberName(_unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, rules))
     {
-        const ContainedPtr& first = matches.front();
-        if (!differsInCase(first, name))
-        {
-            _unit->error("redefinition of parameter `" + name + "'");
-            return nullptr;
-        }
-        _unit->error("parameter `" + name + "' differs only in capitalization from parameter `" + first->name() + "'");
-    }
-
-    if (name == this->name())
-    {
-        _unit->error("operation name `" + name + "' cannot be used as parameter name");
         return nullptr;
-    }
-    if (!_unit->caseSensitive() && equalIgnoringCase(name, this->name()))
-    {
-        _unit->error("parameter `" + name + "' differs only in capitalization from operation name `" + this->name() +
-                     "'");
     }
 
     const ParamDeclList params = parameters();
@@ -300,9 +283,7 @@ ParamDeclPtr Operation::addParameter(const string& name, const TypePtr& type, bo
                      "' in operation `" + this->name() + "'");
     }
 
-    ParamDeclPtr p = new ParamDecl(this, name, type, isOutParam);
-    _contents.push_back(p);
-    return p;
+    return appended(_contents, ParamDeclPtr(new ParamDecl(this, name, type, isOutParam)));
 }
 
 void Operation::setThrowsList(const ExceptionList& exceptions)

@@ -44,6 +44,14 @@ template <class L> void sortUniqueByScopedName(L& l)
     l.unique([](const H& a, const H& b) { return a->scopedName() == b->scopedName(); });
 }
 
+// Appends a node the add operation has just made to the contents and hands
+// it back.
+template <class H> H appended(ContainedList& contents, const H& node)
+{
+    contents.push_back(node);
+    return node;
+}
+
 } // namespace NameRules
 } // namespace Morv
 
