@@ -63,8 +63,10 @@ template <class T> ZeqUtil::Handle<T> as(const GrammarBasePtr& value) { return Z
 // that they can be named here: when error recovery throws such a value away
 // because the definition never reached its body, its scope is closed and
 // the container stack stays in step with the input. They read the symbols
-// before them as $0, $-1, ...
+// before them as $0, $-1, ... An operation's header opens the operation's
+// scope in the same way.
 %destructor { closeAbandonedScope($$); } module_begin exception_begin struct_begin class_begin interface_begin
+%destructor { closeAbandonedScope($$); } operation_preamble
 
 %token ZEQ_MODULE 258
 %token ZEQ_CLASS 259

@@ -676,7 +676,7 @@ GrammarBasePtr GrammarActions::beginOperation(const GrammarBasePtr& returnType, 
     {
         c->checkMeaningUnchanged(n, op);
     }
-    currentUnit->openContainer(op);
+    GrammarBasePtr header = openScope(op);
     if (keywordAsName)
     {
         reportKeywordMisuse(name, NameRole::Operation);
@@ -685,20 +685,16 @@ GrammarBasePtr GrammarActions::beginOperation(const GrammarBasePtr& returnType, 
     {
         warnNonmutating();
     }
-    return op;
+    return header;
 }
 
-GrammarBasePtr GrammarActions::endParameters(const GrammarBasePtr& operation)
+GrammarBasePtr GrammarActions::endParameters(const GrammarBasePtr& header)
 {
-    // The header opened the operation's scope whenever it made one. Error
-    // recovery inside the parameter list stops right after the header (the
-    // error production of the list), so the scope is closed here unless the
-    // whole parse is abandoned.
-    if (operation)
-    {
-        currentUnit->closeContainer();
-    }
-    return operation;
+    // Both ends of the parameter list come here: the ) of a good list, and
+    // the ) that ends recovery after the header. Recovery also lands there
+    // from an error in the throws clause, after the good end closed the
+    // scope already, so the header's record makes sure it closes only once.
+    return endScope(header);
 }
 
 void GrammarActions::setThrows(const GrammarBasePtr& operation, const GrammarBasePtr& exceptions)

@@ -171,7 +171,8 @@ GrammarBasePtr addDataMemberNamed(const GrammarBasePtr& type, const std::string&
 // (and, for nonmutating operations, the deprecation warning).
 GrammarBasePtr beginOperation(const GrammarBasePtr& returnType, const GrammarBasePtr& name, OperationMode,
                               bool keywordAsName);
-GrammarBasePtr endParameters(const GrammarBasePtr& operation);
+// Closes the operation's scope (once) and yields the operation, or null.
+GrammarBasePtr endParameters(const GrammarBasePtr& header);
 void setThrows(const GrammarBasePtr& operation, const GrammarBasePtr& exceptions);
 
 // The deprecation warning of the keyword nonmutating: the long hint is given

@@ -417,6 +417,13 @@ TEST_F(ActionsTest, ScopesStayInStepWithTheInput)
          "module M { interface I { void f(); void g(int a, ;); void f(int b); }; struct S { int a; }; };",
          {"::M::S", "::M::I::g::a"},
          {"syntax error", "redefinition of operation `f' as operation `f'"}},
+        // Recovery from an error in a throws clause goes back to just after
+        // the header and ends at the next ), so the operation's scope, closed
+        // at its own ), must not be closed once more.
+        {"throws clause that goes wrong",
+         "module M { exception E {}; interface I { void op() throws ; void g(int x); }; struct S { int a; }; };",
+         {"::M::S"},
+         {"syntax error"}},
         {"module head without a body", "module A ? ;\nmodule B { };", {"::B"}, {"syntax error"}},
         {"exception head without a body",
          "module M { exception E extends F ? ; struct S { int a; }; };",
