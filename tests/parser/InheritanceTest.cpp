@@ -131,6 +131,9 @@ TEST_F(InheritanceTest, AmbiguousOperationsFromUnrelatedBases)
     ClassDefPtr withG = define("WithG", true, {}, {"g"});
     ClassDefPtr viaSecondBase = define("ViaSecond", true, {base, withG}, {});
     ClassDefPtr plainClass = define("PlainClass", false, {}, {"f"});
+    ClassDefPtr withAB = define("WithAB", true, {}, {"a", "b"});
+    ClassDefPtr withB = define("WithB", true, {}, {"b"});
+    ClassDefPtr withA = define("WithA", true, {}, {"a"});
     messages();
 
     const string same = "' from two or more unrelated base interfaces";
@@ -157,6 +160,14 @@ TEST_F(InheritanceTest, AmbiguousOperationsFromUnrelatedBases)
          {x, upper},
          {"ambiguous multiple inheritance: `N' inherits operations `f' and `F', which differ only in "
           "capitalization, from unrelated base interfaces"}},
+        {"a name reported in another spelling is not reported again",
+         {x, upper, y},
+         {"ambiguous multiple inheritance: `N' inherits operations `f' and `F', which differ only in "
+          "capitalization, from unrelated base interfaces"}},
+        {"reports follow the pairs of paths, then the names within a pair",
+         {withAB, withB, withA},
+         {"ambiguous multiple inheritance: `N' inherits operation `b" + same,
+          "ambiguous multiple inheritance: `N' inherits operation `a" + same}},
         {"one base", {x}, {}},
     };
     for (const Case& k : cases)
@@ -165,6 +176,45 @@ TEST_F(InheritanceTest, AmbiguousOperationsFromUnrelatedBases)
         ClassDef::checkBases("N", true, false, k.bases, unit);
         EXPECT_EQ(messages(), k.expected);
     }
+}
+
+// Chains of bases far longer than anyone writes must not be walked by one
+// nested call per link.
+TEST_F(InheritanceTest, LongChainsOfBasesAreWalkedInLoops)
+{
+    ClassDefPtr lastInterface = define("I0", true, {}, {"f"});
+    ClassDefPtr lastClass = define("K0", false, {}, {});
+    lastClass->addDataMember("x", b(BuiltinKind::Int));
+    ExceptionPtr lastException = m->addException("E0", nullptr, false, NodeOrigin::Real);
+    lastException->addDataMember("o", b(BuiltinKind::Object));
+    for (int i = 1; i < longChain; ++i)
+    {
+        const string n = to_string(i);
+        lastInterface = define("I" + n, true, {lastInterface}, {});
+        lastClass = define("K" + n, false, {lastClass}, {});
+        lastException = m->addException("E" + n, lastException, false, NodeOrigin::Real);
+    }
+    ClassDefPtr other = define("J", true, {}, {"f"});
+    ASSERT_EQ(messages(), Messages{});
+
+    bool abstract = true;
+    bool carries = false;
+    vector<string> classMembers, exceptionMembers;
+    onSmallStack(
+        [&]
+        {
+            ClassDef::checkBases("N", true, false, {lastInterface, other}, unit);
+            abstract = lastClass->isAbstract();
+            classMembers = scopedNamesOf(lastClass->allDataMembers());
+            exceptionMembers = scopedNamesOf(lastException->allDataMembers());
+            carries = lastException->carriesClasses();
+        });
+    EXPECT_EQ(messages(), Messages{"ambiguous multiple inheritance: `N' inherits operation `f' from two or more "
+                                   "unrelated base interfaces"});
+    EXPECT_FALSE(abstract);
+    EXPECT_EQ(classMembers, vector<string>{"::M::K0::x"});
+    EXPECT_EQ(exceptionMembers, vector<string>{"::M::E0::o"});
+    EXPECT_TRUE(carries);
 }
 
 TEST_F(InheritanceTest, CaseSensitiveBasesMayDifferInCapitalization)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +91,33 @@ template <class L> std::vector<std::string> scopedNamesOf(const L& l)
     }
     return r;
 }
+
+// Runs work on a thread with a small stack and waits for it. A walk that
+// recursed once per link of a long chain of types would overflow that stack
+// at a depth a test builds in moments, where the main thread's stack would
+// need chains of hundreds of thousands of nodes. Keep assertions out of
+// work: record results and check them afterwards.
+inline void onSmallStack(const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    const int started = pthread_create(
+        &thread, &attributes,
+        [](void* arg) -> void*
+        {
+            (*static_cast<const std::function<void()>*>(arg))();
+            return nullptr;
+        },
+        const_cast<std::function<void()>*>(&work));
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(started, 0);
+    pthread_join(thread, nullptr);
+}
+
+// How deep the chains of the tests that use onSmallStack are.
+constexpr int longChain = 20000;
 
 } // namespace MorvTest
 
