@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 using namespace std;
 using namespace Morv;
@@ -346,61 +347,69 @@ void Operation::setThrowsList(const ExceptionList& exceptions)
 namespace
 {
 
-// Structures already found legal in this judgement are not walked again:
-// structures nested in one another would otherwise be walked once per path.
-bool legalKey(const TypePtr& type, bool& sequenceSeen, set<const Struct*>& legalStructs)
+// Judges the types in the order a recursive walk would (the type, then a
+// sequence's element type, then a structure's member types in order), on a
+// stack of its own, so that long chains of sequences and structures cannot
+// exhaust the process stack. A structure already judged is not judged
+// again: structures nested in one another would otherwise be walked once per
+// path, and a structure wired to reach itself ends the walk.
+bool legalKey(const TypePtr& keyType, bool& sequenceSeen)
 {
-    BuiltinPtr b = BuiltinPtr::dynamicCast(type);
-    if (b)
+    set<const Struct*> seenStructs;
+    vector<TypePtr> pending{keyType};
+    while (!pending.empty())
     {
-        switch (b->kind())
+        const TypePtr type = pending.back();
+        pending.pop_back();
+
+        BuiltinPtr b = BuiltinPtr::dynamicCast(type);
+        if (b)
         {
-        case BuiltinKind::Byte:
-        case BuiltinKind::Bool:
-        case BuiltinKind::Short:
-        case BuiltinKind::Int:
-        case BuiltinKind::Long:
-        case BuiltinKind::String:
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (EnumPtr::dynamicCast(type))
-    {
-        return true;
-    }
-    SequencePtr seq = SequencePtr::dynamicCast(type);
-    if (seq)
-    {
-        sequenceSeen = true;
-        return legalKey(seq->elementType(), sequenceSeen, legalStructs);
-    }
-    StructPtr st = StructPtr::dynamicCast(type);
-    if (st)
-    {
-        // Counted as legal while its members are judged, so that a
-        // structure wired to reach itself ends the walk.
-        if (!legalStructs.insert(st.get()).second)
-        {
-            return true;
-        }
-        for (const DataMemberPtr& m : st->dataMembers())
-        {
-            if (!legalKey(m->type(), sequenceSeen, legalStructs))
+            switch (b->kind())
             {
+            case BuiltinKind::Byte:
+            case BuiltinKind::Bool:
+            case BuiltinKind::Short:
+            case BuiltinKind::Int:
+            case BuiltinKind::Long:
+            case BuiltinKind::String:
+                continue;
+            default:
                 return false;
             }
         }
-        return true;
+        if (EnumPtr::dynamicCast(type))
+        {
+            continue;
+        }
+        SequencePtr seq = SequencePtr::dynamicCast(type);
+        if (seq)
+        {
+            sequenceSeen = true;
+            pending.push_back(seq->elementType());
+            continue;
+        }
+        StructPtr st = StructPtr::dynamicCast(type);
+        if (st)
+        {
+            if (seenStructs.insert(st.get()).second)
+            {
+                const DataMemberList members = st->dataMembers();
+                for (auto m = members.rbegin(); m != members.rend(); ++m)
+                {
+                    pending.push_back((*m)->type());
+                }
+            }
+            continue;
+        }
+        return false;
     }
-    return false;
+    return true;
 }
 
 } // namespace
 
 bool Dictionary::isLegalKeyType(const TypePtr& type, bool& sequenceSeen)
 {
-    set<const Struct*> legalStructs;
-    return legalKey(type, sequenceSeen, legalStructs);
+    return legalKey(type, sequenceSeen);
 }

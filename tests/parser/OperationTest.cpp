@@ -490,6 +490,12 @@ TEST_F(MemberTest, LegalKeyTypes)
     withSequence->addDataMember("q", bytes);
     StructPtr outer = m->addStruct("Outer", false);
     outer->addDataMember("p", plain);
+    StructPtr floatFirst = m->addStruct("FloatFirst", false);
+    floatFirst->addDataMember("f", b(BuiltinKind::Float));
+    floatFirst->addDataMember("q", bytes);
+    StructPtr sequenceFirst = m->addStruct("SequenceFirst", false);
+    sequenceFirst->addDataMember("q", bytes);
+    sequenceFirst->addDataMember("f", b(BuiltinKind::Float));
     DictionaryPtr dict = m->addDictionary("Dict", intType(), {}, intType(), {}, false);
     ProxyPtr proxy = new Proxy(a->declaration());
 
@@ -518,6 +524,8 @@ TEST_F(MemberTest, LegalKeyTypes)
         {"struct with a float member", withFloat, false, false},
         {"struct with a sequence member", withSequence, true, true},
         {"struct of a struct", outer, true, false},
+        {"the first illegal member ends the judgement", floatFirst, false, false},
+        {"members before the first illegal one are judged", sequenceFirst, false, true},
         {"dictionary", dict, false, false},
         {"class", base->declaration(), false, false},
         {"proxy", proxy, false, false},
@@ -530,6 +538,41 @@ TEST_F(MemberTest, LegalKeyTypes)
         EXPECT_EQ(sequenceSeen, c.sequenceSeen) << c.what;
     }
     EXPECT_EQ(messages(), Messages{});
+}
+
+// Key types nested far deeper than anyone writes must not be judged by one
+// nested call per level.
+TEST_F(MemberTest, LongChainsOfKeyTypesAreJudgedInALoop)
+{
+    TypePtr sequences = b(BuiltinKind::Byte);
+    TypePtr structs = b(BuiltinKind::Byte);
+    TypePtr badAtTheBottom = b(BuiltinKind::Float);
+    for (int i = 0; i < longChain; ++i)
+    {
+        const string n = to_string(i);
+        sequences = m->addSequence("Q" + n, sequences, {}, false);
+        badAtTheBottom = m->addSequence("F" + n, badAtTheBottom, {}, false);
+        StructPtr s = m->addStruct("S" + n, false);
+        s->addDataMember("m", structs);
+        structs = s;
+    }
+    ASSERT_EQ(messages(), Messages{});
+
+    bool legal[3];
+    bool seen[3] = {false, false, false};
+    onSmallStack(
+        [&]
+        {
+            legal[0] = Dictionary::isLegalKeyType(sequences, seen[0]);
+            legal[1] = Dictionary::isLegalKeyType(structs, seen[1]);
+            legal[2] = Dictionary::isLegalKeyType(badAtTheBottom, seen[2]);
+        });
+    EXPECT_TRUE(legal[0]);
+    EXPECT_TRUE(seen[0]);
+    EXPECT_TRUE(legal[1]);
+    EXPECT_FALSE(seen[1]);
+    EXPECT_FALSE(legal[2]);
+    EXPECT_TRUE(seen[2]);
 }
 
 TEST_F(MemberTest, DictionaryKeyRules)
