@@ -64,6 +64,34 @@ template <class T> list<ZeqUtil::Handle<T>> contentsOfClass(const ContainedList&
     return result;
 }
 
+// Whether a sequence's element type or a dictionary's value type carries
+// classes. Sequences of sequences (and dictionaries of them) are followed in
+// a loop down to the first other type, so a long chain of them cannot
+// exhaust the stack.
+bool carriesClassesThrough(TypePtr t)
+{
+    for (;;)
+    {
+        if (!t)
+        {
+            return false;
+        }
+        SequencePtr seq = SequencePtr::dynamicCast(t);
+        if (seq)
+        {
+            t = seq->elementType();
+            continue;
+        }
+        DictionaryPtr dict = DictionaryPtr::dynamicCast(t);
+        if (dict)
+        {
+            t = dict->valueType();
+            continue;
+        }
+        return t->carriesClasses();
+    }
+}
+
 struct BuiltinFacts
 {
     const char* keyword;
@@ -518,6 +546,10 @@ bool ClassDef::isLocal() const
 void ClassDef::destroy()
 {
     _declaration = nullptr;
+    // Releasing the bases here, rather than when this node is freed, keeps a
+    // long chain of derived classes from being freed by one nested call per
+    // class.
+    _bases.clear();
     Container::destroy();
 }
 
@@ -584,29 +616,34 @@ DataMemberList ClassDef::dataMembers() const
     return contentsOfClass<DataMember>(_contents);
 }
 
+// The class chain (this class, its base class, that one's base class, ...)
+// is walked in a loop rather than by recursion, so that a long chain cannot
+// exhaust the stack.
 DataMemberList ClassDef::allDataMembers() const
 {
-    DataMemberList result;
-    if (!_bases.empty() && !_bases.front()->isInterface())
+    DataMemberList result = dataMembers();
+    for (const ClassDef* c = this; !c->_bases.empty() && !c->_bases.front()->isInterface();)
     {
-        result = _bases.front()->allDataMembers();
+        c = c->_bases.front().get();
+        DataMemberList inherited = c->dataMembers();
+        result.splice(result.begin(), inherited);
     }
-    DataMemberList own = dataMembers();
-    result.splice(result.end(), own);
     return result;
 }
 
 bool ClassDef::isAbstract() const
 {
-    if (_interface || _bases.size() > 1)
+    for (const ClassDef* c = this;; c = c->_bases.front().get())
     {
-        return true;
+        if (c->_interface || c->_bases.size() > 1 || !c->operations().empty())
+        {
+            return true;
+        }
+        if (c->_bases.empty())
+        {
+            return false;
+        }
     }
-    if (!_bases.empty() && _bases.front()->isAbstract())
-    {
-        return true;
-    }
-    return !operations().empty();
 }
 
 bool ClassDef::isInterface() const
@@ -705,29 +742,33 @@ DataMemberList Exception::dataMembers() const
     return contentsOfClass<DataMember>(_contents);
 }
 
+// The base chain is walked in a loop, so a long chain cannot exhaust the
+// stack.
 DataMemberList Exception::allDataMembers() const
 {
-    DataMemberList result;
-    if (_base)
+    DataMemberList result = dataMembers();
+    for (ExceptionPtr b = _base; b; b = b->_base)
     {
-        result = _base->allDataMembers();
+        DataMemberList inherited = b->dataMembers();
+        result.splice(result.begin(), inherited);
     }
-    DataMemberList own = dataMembers();
-    result.splice(result.end(), own);
     return result;
 }
 
 bool Exception::carriesClasses() const
 {
-    for (const DataMemberPtr& m : dataMembers())
+    for (const Exception* e = this; e; e = e->_base.get())
     {
-        TypePtr t = m->type();
-        if (t && t->carriesClasses())
+        for (const DataMemberPtr& m : e->dataMembers())
         {
-            return true;
+            TypePtr t = m->type();
+            if (t && t->carriesClasses())
+            {
+                return true;
+            }
         }
     }
-    return _base && _base->carriesClasses();
+    return false;
 }
 
 // ----------------------------------------------------------------------
@@ -829,6 +870,14 @@ Sequence::Sequence(const ContainerPtr& container, const string& name, const Type
 {
 }
 
+void Sequence::destroy()
+{
+    // As for the bases of a class: a long chain of sequences of sequences is
+    // then freed one node at a time.
+    _elementType = nullptr;
+    SyntaxTreeBase::destroy();
+}
+
 void Sequence::visit(ParserVisitor* visitor, bool)
 {
     visitor->onSequence(this);
@@ -836,7 +885,7 @@ void Sequence::visit(ParserVisitor* visitor, bool)
 
 bool Sequence::carriesClasses() const
 {
-    return _elementType && _elementType->carriesClasses();
+    return carriesClassesThrough(_elementType);
 }
 
 size_t Sequence::minEncodedSize() const
@@ -887,6 +936,13 @@ Dictionary::Dictionary(const ContainerPtr& container, const string& name, const 
 {
 }
 
+void Dictionary::destroy()
+{
+    _keyType = nullptr;
+    _valueType = nullptr;
+    SyntaxTreeBase::destroy();
+}
+
 void Dictionary::visit(ParserVisitor* visitor, bool)
 {
     visitor->onDictionary(this);
@@ -894,7 +950,7 @@ void Dictionary::visit(ParserVisitor* visitor, bool)
 
 bool Dictionary::carriesClasses() const
 {
-    return _valueType && _valueType->carriesClasses();
+    return carriesClassesThrough(_valueType);
 }
 
 size_t Dictionary::minEncodedSize() const

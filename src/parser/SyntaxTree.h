@@ -598,6 +598,7 @@ protected:
 class Sequence : public virtual Constructed
 {
 public:
+    void destroy() override;
     void visit(ParserVisitor*, bool all) override;
 
     bool carriesClasses() const override;
@@ -622,6 +623,7 @@ protected:
 class Dictionary : public virtual Constructed
 {
 public:
+    void destroy() override;
     void visit(ParserVisitor*, bool all) override;
 
     bool carriesClasses() const override;

@@ -2,6 +2,7 @@
 // inheritance and operation queries, and the traversal.
 
 #include "parser/SyntaxTree.h"
+#include "RuleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,39 @@ TEST_F(SyntaxTreeTest, SequencesAndDictionariesCarryClassesOfTheirElements)
     EXPECT_TRUE(ofObjects->isVariableSize());
     EXPECT_EQ(ofObjects->keyMetadata(), StringList{"k"});
     EXPECT_EQ(ofObjects->valueMetadata(), StringList{"v"});
+}
+
+// Sequences of dictionaries of sequences ..., nested far deeper than anyone
+// writes, must not be followed by one nested call per level.
+TEST_F(SyntaxTreeTest, LongChainsOfSequencesAndDictionariesAreFollowedInALoop)
+{
+    ModulePtr m = unit->addModule("M");
+    TypePtr withObject = b(BuiltinKind::Object);
+    TypePtr withInt = b(BuiltinKind::Int);
+    for (int i = 0; i < MorvTest::longChain; ++i)
+    {
+        const string n = to_string(i);
+        if (i % 2)
+        {
+            withObject = m->addSequence("O" + n, withObject, {}, false);
+            withInt = m->addSequence("I" + n, withInt, {}, false);
+        }
+        else
+        {
+            withObject = m->addDictionary("O" + n, b(BuiltinKind::Int), {}, withObject, {}, false);
+            withInt = m->addDictionary("I" + n, b(BuiltinKind::Int), {}, withInt, {}, false);
+        }
+    }
+    bool objectCarries = false;
+    bool intCarries = true;
+    MorvTest::onSmallStack(
+        [&]
+        {
+            objectCarries = withObject->carriesClasses();
+            intCarries = withInt->carriesClasses();
+        });
+    EXPECT_TRUE(objectCarries);
+    EXPECT_FALSE(intCarries);
 }
 
 TEST_F(SyntaxTreeTest, ProxyAndClassDeclarationTypes)

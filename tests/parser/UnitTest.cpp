@@ -1,6 +1,7 @@
 // The Unit: registry, built-ins, tree-wide queries, recursive presence
 // tests, destruction of the cyclic tree and the module creation rules.
 
+#include "RuleFixture.h"
 #include "parser/SyntaxTree.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,46 @@ TEST_F(UnitTest, DestroyFreesTheWholeTree)
     EXPECT_EQ(unit->activeDefinitionContext(), nullptr);
     unit = nullptr;
     EXPECT_EQ(context->__getRef(), 1) << "nodes still alive; the count was " << before;
+}
+
+// Long chains of types that refer to the one before (sequences of
+// sequences, dictionaries of dictionaries, classes derived from classes,
+// exceptions derived from exceptions, structures holding structures) must be
+// freed without one nested call per link.
+TEST_F(UnitTest, DestroyFreesLongChainsWithoutNesting)
+{
+    ModulePtr m = unit->addModule("M");
+    TypePtr sequence = b(BuiltinKind::Int);
+    TypePtr dictionary = b(BuiltinKind::Int);
+    TypePtr structure = b(BuiltinKind::Int);
+    ClassDefPtr derived;
+    ExceptionPtr exception;
+    for (int i = 0; i < MorvTest::longChain; ++i)
+    {
+        const string n = to_string(i);
+        sequence = m->addSequence("Q" + n, sequence, {}, false);
+        dictionary = m->addDictionary("D" + n, dictionary, {}, dictionary, {}, false, NodeOrigin::Placeholder);
+        derived = m->addClassDef("C" + n, false, derived ? ClassDefList{derived} : ClassDefList{}, false);
+        exception = m->addException("E" + n, exception, false);
+        StructPtr s = m->addStruct("S" + n, false);
+        s->addDataMember("m", structure);
+        structure = s;
+    }
+    ASSERT_EQ(diagnostics.str(), "");
+    DefinitionContextPtr context = unit->activeDefinitionContext();
+    m = nullptr;
+    sequence = dictionary = structure = nullptr;
+    derived = nullptr;
+    exception = nullptr;
+
+    MorvTest::onSmallStack(
+        [this]
+        {
+            unit->destroy();
+            unit = nullptr;
+        });
+    EXPECT_FALSE(unit);
+    EXPECT_EQ(context->__getRef(), 1) << "nodes still alive";
 }
 
 TEST_F(UnitTest, DestroyAfterAFinishedParseAlsoFreesTheTree)
