@@ -12,7 +12,9 @@ using namespace std;
 namespace
 {
 
-const int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGTERM is deliberately not caught: it is how build tools and timeouts
+// stop a run, and they expect it to end the process at once.
+const int handledSignals[] = {SIGINT, SIGHUP};
 const int signalCount = sizeof(handledSignals) / sizeof(handledSignals[0]);
 
 // Guards the single-instance slot and the saved dispositions. Never taken

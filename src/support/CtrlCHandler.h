@@ -9,8 +9,8 @@ namespace ZeqUtil
 // lock-free atomic flag that the main program reads later.
 typedef void (*CtrlCHandlerCallback)(int);
 
-// Catches the console interrupt (SIGINT) and the signals that stand for the
-// console going away (SIGTERM, SIGHUP), so that they call the callback
+// Catches the console interrupt (SIGINT) and the console going away
+// (SIGHUP), so that they call the callback
 // instead of ending the process. Only one handler may exist at a time: a
 // second one raises CtrlCHandlerException. Destruction restores the signal
 // dispositions that were in place before.

@@ -49,7 +49,7 @@ protected:
 TEST_F(CtrlCHandlerTest, SignalsReachTheCallbackAndTheProcessSurvives)
 {
     CtrlCHandler handler(recordSignal);
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGINT};
+    const int signals[] = {SIGINT, SIGHUP, SIGINT};
     int expectedCalls = 0;
     for (int sig : signals)
     {
@@ -95,7 +95,7 @@ TEST_F(CtrlCHandlerTest, CallbackCanBeReplacedOrCleared)
     EXPECT_EQ(otherCalls.load(), 1);
 
     handler.setCallback(nullptr);
-    raise(SIGTERM);
+    raise(SIGHUP);
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(otherCalls.load(), 1);
 }
@@ -105,9 +105,9 @@ TEST_F(CtrlCHandlerTest, DestructionRestoresThePreviousDispositions)
     struct sigaction mine = {};
     mine.sa_handler = previousHandler;
     sigemptyset(&mine.sa_mask);
-    struct sigaction saved[3];
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    for (int i = 0; i < 3; ++i)
+    struct sigaction saved[2];
+    const int signals[] = {SIGINT, SIGHUP};
+    for (int i = 0; i < 2; ++i)
     {
         ASSERT_EQ(sigaction(signals[i], &mine, &saved[i]), 0);
     }
@@ -124,12 +124,25 @@ TEST_F(CtrlCHandlerTest, DestructionRestoresThePreviousDispositions)
         raise(sig);
     }
     EXPECT_EQ(calls.load(), 1);
-    EXPECT_EQ(previousHandlerCalls.load(), 3);
+    EXPECT_EQ(previousHandlerCalls.load(), 2);
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
     {
         sigaction(signals[i], &saved[i], nullptr);
     }
+}
+
+// A termination request must still end the process: the handler leaves
+// SIGTERM as it found it.
+TEST_F(CtrlCHandlerTest, TerminationIsNotCaught)
+{
+    struct sigaction before = {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &before), 0);
+    CtrlCHandler handler(recordSignal);
+    struct sigaction during = {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &during), 0);
+    EXPECT_EQ(during.sa_handler, before.sa_handler);
+    EXPECT_DEATH(raise(SIGTERM), "");
 }
 
 } // namespace
