@@ -27,6 +27,18 @@ void printError(const string& text)
     cerr << text << endl;
 }
 
+// Opens a generated file; a failure is reported and leaves the writer closed.
+bool openFile(Output& out, const string& name, const string& programName)
+{
+    out.open(name);
+    if (out.failed())
+    {
+        printError(programName + ": can't open `" + name + "' for writing");
+        return false;
+    }
+    return true;
+}
+
 bool fileExists(const string& name)
 {
     struct stat st;
@@ -100,20 +112,14 @@ Morv::Gen::Gen(const string& programName, const string& base, const string& head
                 return;
             }
         }
-        implH.open(implHName);
-        if (implH.failed())
+        if (!openFile(implH, implHName, programName))
         {
-            printError(programName + ": can't open `" + implHName + "' for writing");
             return;
         }
-        _implHOpen = true;
-        implC.open(implCName);
-        if (implC.failed())
+        if (!openFile(implC, implCName, programName))
         {
-            printError(programName + ": can't open `" + implCName + "' for writing");
             return;
         }
-        _implCOpen = true;
 
         string guard = headerGuardName(implHName);
         implH << "#ifndef " << guard << "\n#define " << guard << "\n";
@@ -121,20 +127,14 @@ Morv::Gen::Gen(const string& programName, const string& base, const string& head
 
     string hName = dir + _base + "." + _headerExtension;
     string cName = dir + _base + "." + _sourceExtension;
-    H.open(hName);
-    if (H.failed())
+    if (!openFile(H, hName, programName))
     {
-        printError(programName + ": can't open `" + hName + "' for writing");
         return;
     }
-    _hOpen = true;
-    C.open(cName);
-    if (C.failed())
+    if (!openFile(C, cName, programName))
     {
-        printError(programName + ": can't open `" + cName + "' for writing");
         return;
     }
-    _cOpen = true;
 
     const string generatedFrom = stripIncludeDir(_base, _includePaths);
     for (Output* out : {&H, &C})
@@ -151,19 +151,19 @@ Morv::Gen::Gen(const string& programName, const string& base, const string& head
 
 Morv::Gen::~Gen()
 {
-    if (_hOpen)
+    if (H.isOpen())
     {
         H << "\n\n#endif\n";
     }
-    if (_cOpen)
+    if (C.isOpen())
     {
         C << "\n";
     }
-    if (_implHOpen)
+    if (implH.isOpen())
     {
         implH << "\n\n#endif\n";
     }
-    if (_implCOpen)
+    if (implC.isOpen())
     {
         implC << "\n";
     }
@@ -171,7 +171,7 @@ Morv::Gen::~Gen()
 
 bool Morv::Gen::failedToOpen() const
 {
-    return !_hOpen || !_cOpen || (_impl && (!_implHOpen || !_implCOpen));
+    return !H.isOpen() || !C.isOpen() || (_impl && (!implH.isOpen() || !implC.isOpen()));
 }
 
 string Morv::Gen::headerGuardName(const string& fileName) const

@@ -50,13 +50,6 @@ private:
     std::string _dllExport;
     bool _impl;
     bool _zeq;
-
-    // Which writers were opened: only those receive an epilogue, and
-    // failedToOpen() is true unless all that are needed were.
-    bool _hOpen = false;
-    bool _cOpen = false;
-    bool _implHOpen = false;
-    bool _implCOpen = false;
 };
 
 } // namespace Morv
