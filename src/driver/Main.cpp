@@ -4,12 +4,14 @@
 #include "parser/SyntaxTree.h"
 #include "preprocess/PreprocessorStage.h"
 #include "support/CtrlCHandler.h"
+#include "support/Exception.h"
 #include "support/Options.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -72,20 +74,13 @@ bool copyToStdout(FILE* in)
 
 struct Settings
 {
-    string headerExtension;
-    string sourceExtension;
-    vector<string> extraHeaders;
+    // Everything but the base name, which each input gives.
+    Morv::GenOptions gen;
     vector<string> cppArgs;
-    vector<string> includePaths;
     bool preprocess;
-    bool impl;
     bool depend;
     bool debug;
-    bool zeq;
     bool caseSensitive;
-    string include;
-    string output;
-    string dllExport;
 };
 
 // Runs one input file through the pipeline. Returns false when the whole run
@@ -97,7 +92,7 @@ bool translate(const string& program, const string& file, const Settings& s, int
     if (s.depend)
     {
         PreprocessorStage stage(program, file, s.cppArgs);
-        return stage.printMakeDependencies(s.includePaths);
+        return stage.printMakeDependencies(s.gen.includePaths);
     }
 
     PreprocessorStage stage(program, file, s.cppArgs);
@@ -116,7 +111,7 @@ bool translate(const string& program, const string& file, const Settings& s, int
         return stage.closeOutput();
     }
 
-    Morv::UnitPtr unit = Morv::Unit::create(s.zeq, s.caseSensitive);
+    Morv::UnitPtr unit = Morv::Unit::create(s.gen.reservedPrefixFlag, s.caseSensitive);
     // The tree is full of reference cycles; destroy() must run on every path.
     struct UnitGuard
     {
@@ -135,14 +130,15 @@ bool translate(const string& program, const string& file, const Settings& s, int
         return true;
     }
 
-    Morv::Gen gen(program, stage.inputBaseName(), s.headerExtension, s.sourceExtension, s.extraHeaders, s.include,
-                  s.includePaths, s.dllExport, s.output, s.impl, s.zeq);
+    Morv::GenOptions options = s.gen;
+    options.base = stage.inputBaseName();
+    Morv::Gen gen(options);
     if (gen.failedToOpen())
     {
         return false;
     }
     gen.generate(unit);
-    return true;
+    return gen.finish();
 }
 
 int run(int argc, char* argv[])
@@ -192,9 +188,10 @@ int run(int argc, char* argv[])
     }
 
     Settings s;
-    s.headerExtension = opts.optArg("header-ext");
-    s.sourceExtension = opts.optArg("source-ext");
-    s.extraHeaders = opts.argVec("add-header");
+    s.gen.programName = program;
+    s.gen.headerExtension = opts.optArg("header-ext");
+    s.gen.sourceExtension = opts.optArg("source-ext");
+    s.gen.extraHeaders = opts.argVec("add-header");
     for (const string& d : opts.argVec("D"))
     {
         s.cppArgs.push_back("-D" + d);
@@ -203,20 +200,20 @@ int run(int argc, char* argv[])
     {
         s.cppArgs.push_back("-U" + u);
     }
-    s.includePaths = opts.argVec("I");
-    for (const string& i : s.includePaths)
+    s.gen.includePaths = opts.argVec("I");
+    for (const string& i : s.gen.includePaths)
     {
         s.cppArgs.push_back("-I" + Morv::PreprocessorStage::normalizeIncludeDir(i));
     }
     s.preprocess = opts.isGiven("E");
-    s.impl = opts.isGiven("impl");
+    s.gen.sampleFlag = opts.isGiven("impl");
     s.depend = opts.isGiven("depend");
     s.debug = opts.isGiven("debug");
-    s.zeq = opts.isGiven("zeq");
+    s.gen.reservedPrefixFlag = opts.isGiven("zeq");
     s.caseSensitive = opts.isGiven("case-sensitive");
-    s.include = opts.optArg("include-dir");
-    s.output = opts.optArg("output-dir");
-    s.dllExport = opts.optArg("dll-export");
+    s.gen.includeDirectory = opts.optArg("include-dir");
+    s.gen.outputDirectory = opts.optArg("output-dir");
+    s.gen.exportSymbol = opts.optArg("dll-export");
 
     if (files.empty())
     {
@@ -245,5 +242,29 @@ int run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    return run(argc, argv);
+    // An exception that escapes is an internal error (a null handle, a
+    // failed allocation); it ends the run with a message and status 1
+    // instead of an abort.
+    const char* program = argc > 0 && argv[0] ? argv[0] : "morv2cppe";
+    try
+    {
+        return run(argc, argv);
+    }
+    catch (const ZeqUtil::Exception& e)
+    {
+        cerr << program << ": internal error: " << e.what() << endl;
+    }
+    catch (const std::bad_alloc&)
+    {
+        cerr << program << ": out of memory" << endl;
+    }
+    catch (const std::exception& e)
+    {
+        cerr << program << ": internal error: " << e.what() << endl;
+    }
+    catch (...)
+    {
+        cerr << program << ": internal error" << endl;
+    }
+    return EXIT_FAILURE;
 }

@@ -1,7 +1,18 @@
 #include "gen/Gen.h"
+#include "cppmap/TypeNames.h"
+#include "gen/AsyncVisitor.h"
+#include "gen/HandleVisitor.h"
+#include "gen/ImplVisitor.h"
+#include "gen/MetaDataVisitor.h"
+#include "gen/ObjectVisitor.h"
+#include "gen/ProxyVisitor.h"
+#include "gen/TypesVisitor.h"
 #include "support/StringUtil.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sys/stat.h>
 
@@ -27,18 +38,6 @@ void printError(const string& text)
     cerr << text << endl;
 }
 
-// Opens a generated file; a failure is reported and leaves the writer closed.
-bool openFile(Output& out, const string& name, const string& programName)
-{
-    out.open(name);
-    if (out.failed())
-    {
-        printError(programName + ": can't open `" + name + "' for writing");
-        return false;
-    }
-    return true;
-}
-
 bool fileExists(const string& name)
 {
     struct stat st;
@@ -46,7 +45,8 @@ bool fileExists(const string& name)
 }
 
 // Writes the "cpp:include:" entries of the main file's global metadata into
-// the header, once, at the first module of the walk.
+// the header, once, at the first module of the walk. Header only; it never
+// descends into a module.
 class GlobalIncludeVisitor : public Morv::ParserVisitor
 {
 public:
@@ -80,13 +80,13 @@ private:
 
 } // namespace
 
-Morv::Gen::Gen(const string& programName, const string& base, const string& headerExtension,
-               const string& sourceExtension, const vector<string>& extraHeaders, const string& includeDirectory,
-               const vector<string>& includePaths, const string& exportSymbol, const string& outputDirectory,
-               bool sampleFlag, bool reservedPrefixFlag)
-    : _base(base), _headerExtension(headerExtension), _sourceExtension(sourceExtension), _extraHeaders(extraHeaders),
-      _include(includeDirectory), _dllExport(exportSymbol), _impl(sampleFlag), _zeq(reservedPrefixFlag)
+Morv::Gen::Gen(const GenOptions& o)
+    : _programName(o.programName), _base(o.base), _headerExtension(o.headerExtension),
+      _sourceExtension(o.sourceExtension), _extraHeaders(o.extraHeaders), _include(o.includeDirectory),
+      _dllExport(o.exportSymbol), _impl(o.sampleFlag), _zeq(o.reservedPrefixFlag)
 {
+    const vector<string>& includePaths = o.includePaths;
+    const string& outputDirectory = o.outputDirectory;
     for (const string& p : includePaths)
     {
         _includePaths.push_back(absolutePath(p));
@@ -98,43 +98,49 @@ Morv::Gen::Gen(const string& programName, const string& base, const string& head
         _base.erase(0, pos + 1);
     }
 
+    setFeatureProfile(FeatureProfile::Embedded);
+
     const string dir = outputDirectory.empty() ? string() : outputDirectory + "/";
 
     if (_impl)
     {
-        string implHName = dir + _base + "I." + _headerExtension;
-        string implCName = dir + _base + "I." + _sourceExtension;
+        const string implHName = dir + _base + "I." + _headerExtension;
+        const string implCName = dir + _base + "I." + _sourceExtension;
         for (const string& name : {implHName, implCName})
         {
             if (fileExists(name))
             {
-                printError(programName + ": `" + name + "' already exists - will not overwrite");
+                printError(_programName + ": `" + name + "' already exists - will not overwrite");
                 return;
             }
         }
-        if (!openFile(implH, implHName, programName))
+        if (!openFile(implH, implHName))
         {
             return;
         }
-        if (!openFile(implC, implCName, programName))
+        _implHName = implHName;
+        if (!openFile(implC, implCName))
         {
             return;
         }
+        _implCName = implCName;
 
         string guard = headerGuardName(implHName);
         implH << "#ifndef " << guard << "\n#define " << guard << "\n";
     }
 
-    string hName = dir + _base + "." + _headerExtension;
-    string cName = dir + _base + "." + _sourceExtension;
-    if (!openFile(H, hName, programName))
+    const string hName = dir + _base + "." + _headerExtension;
+    const string cName = dir + _base + "." + _sourceExtension;
+    if (!openFile(H, hName))
     {
         return;
     }
-    if (!openFile(C, cName, programName))
+    _hName = hName;
+    if (!openFile(C, cName))
     {
         return;
     }
+    _cName = cName;
 
     const string generatedFrom = stripIncludeDir(_base, _includePaths);
     for (Output* out : {&H, &C})
@@ -151,6 +157,29 @@ Morv::Gen::Gen(const string& programName, const string& base, const string& head
 
 Morv::Gen::~Gen()
 {
+    finish();
+}
+
+// Opens a generated file; a failure is reported and leaves the writer closed.
+bool Morv::Gen::openFile(Output& out, const string& name)
+{
+    out.open(name);
+    if (out.failed())
+    {
+        printError(_programName + ": can't open `" + name + "' for writing");
+        return false;
+    }
+    return true;
+}
+
+bool Morv::Gen::finish()
+{
+    if (_finished)
+    {
+        return true;
+    }
+    _finished = true;
+
     if (H.isOpen())
     {
         H << "\n\n#endif\n";
@@ -167,6 +196,43 @@ Morv::Gen::~Gen()
     {
         implC << "\n";
     }
+
+    // Every writer is closed before any file is removed, so that a failure
+    // of one file leaves none of this input's files behind half written.
+    struct Written
+    {
+        Output& out;
+        const string& name;
+        bool ok;
+    };
+    Written files[] = {{H, _hName, true}, {C, _cName, true}, {implH, _implHName, true}, {implC, _implCName, true}};
+    bool ok = true;
+    for (Written& f : files)
+    {
+        if (!f.name.empty())
+        {
+            errno = 0;
+            f.ok = f.out.close();
+            if (!f.ok)
+            {
+                const int e = errno;
+                printError(_programName + ": error writing `" + f.name + "'" +
+                           (e != 0 ? string(": ") + strerror(e) : string()));
+                ok = false;
+            }
+        }
+    }
+    if (!ok)
+    {
+        for (Written& f : files)
+        {
+            if (!f.name.empty())
+            {
+                remove(f.name.c_str());
+            }
+        }
+    }
+    return ok;
 }
 
 bool Morv::Gen::failedToOpen() const
@@ -248,6 +314,11 @@ void Morv::Gen::writeExportMacroBlock(Output& out, const string& symbol)
 
 void Morv::Gen::generate(const UnitPtr& unit)
 {
+    {
+        MetaDataVisitor metaDataVisitor(cout);
+        unit->visit(&metaDataVisitor, false);
+    }
+
     writeExtraHeaders(C);
 
     C << "\n#include <";
@@ -335,8 +406,41 @@ void Morv::Gen::generate(const UnitPtr& unit)
         _dllExport += " ";
     }
 
-    // The visitors for the definitions themselves run here, over the main
-    // file's definitions only, followed by the sample implementation.
+    // Each visitor relies on the declarations of the ones before it: the
+    // forward declarations and handles come first so that every name the
+    // types, servants and proxies mention is already declared.
+    {
+        ProxyDeclVisitor v(H, C, _dllExport);
+        unit->visit(&v, false);
+    }
+    {
+        ObjectDeclVisitor v(H, C, _dllExport);
+        unit->visit(&v, false);
+    }
+    {
+        ZeqInternalVisitor v(H, C, _dllExport);
+        unit->visit(&v, false);
+    }
+    {
+        HandleVisitor v(H, C, _dllExport);
+        unit->visit(&v, false);
+    }
+    {
+        TypesVisitor v(H, C, _dllExport);
+        unit->visit(&v, false);
+    }
+    {
+        ObjectVisitor v(H, C, _dllExport);
+        unit->visit(&v, false);
+    }
+    {
+        AsyncVisitor v(H, C, _dllExport);
+        unit->visit(&v, false);
+    }
+    {
+        ProxyVisitor v(H, C, _dllExport);
+        unit->visit(&v, false);
+    }
 
     if (_impl)
     {
@@ -354,5 +458,8 @@ void Morv::Gen::generate(const UnitPtr& unit)
             implC << _include << '/';
         }
         implC << _base << "I." << _headerExtension << '>';
+
+        ImplVisitor v(implH, implC, _dllExport);
+        unit->visit(&v, false);
     }
 }

@@ -1,6 +1,7 @@
 #ifndef MORV_GEN_H
 #define MORV_GEN_H
 
+#include "gen/GenOptions.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -14,14 +15,12 @@ namespace Morv
 // header and the source file (and with the sample flag the two sample
 // files) and writes their prologues; generate() writes the include lines,
 // the version check and the export block, then runs the visitors over the
-// definitions of the main file; destruction writes the epilogues.
+// definitions of the main file; finish() (or destruction) writes the
+// epilogues and closes the files.
 class Gen
 {
 public:
-    Gen(const std::string& programName, const std::string& base, const std::string& headerExtension,
-        const std::string& sourceExtension, const std::vector<std::string>& extraHeaders,
-        const std::string& includeDirectory, const std::vector<std::string>& includePaths,
-        const std::string& exportSymbol, const std::string& outputDirectory, bool sampleFlag, bool reservedPrefixFlag);
+    explicit Gen(const GenOptions& options);
     ~Gen();
 
     Gen(const Gen&) = delete;
@@ -30,17 +29,35 @@ public:
     bool failedToOpen() const;
     void generate(const UnitPtr& unit);
 
+    // Writes the epilogues and closes every file that was opened. False,
+    // after a message on standard error, when any write failed; the files
+    // of a failed write are removed so that no truncated output is taken
+    // for a complete one. Runs at most once; destruction runs it if the
+    // caller did not.
+    bool finish();
+
 private:
     void writeExtraHeaders(ZeqUtilInternal::Output& out);
     std::string headerGuardName(const std::string& fileName) const;
+    bool openFile(ZeqUtilInternal::Output& out, const std::string& name);
     static void writeVersionCheck(ZeqUtilInternal::Output& out);
     static void writeExportMacroBlock(ZeqUtilInternal::Output& out, const std::string& symbol);
 
+    // The generated header: prologue and guard, runtime includes, includes
+    // of the included files' headers, global "cpp:include:" lines, version
+    // check, export block, then every visitor's declarations.
     ZeqUtilInternal::Output H;
+    // The generated source: prologue, extra headers, include of the header,
+    // runtime includes, version check, then every visitor's definitions.
     ZeqUtilInternal::Output C;
+    // The sample implementation header (--impl): guard, include of the
+    // generated header, then ImplVisitor's sample classes.
     ZeqUtilInternal::Output implH;
+    // The sample implementation source (--impl): extra headers, include of
+    // the sample header, then ImplVisitor's member definitions.
     ZeqUtilInternal::Output implC;
 
+    std::string _programName;
     std::string _base;
     std::string _headerExtension;
     std::string _sourceExtension;
@@ -50,6 +67,13 @@ private:
     std::string _dllExport;
     bool _impl;
     bool _zeq;
+
+    // The names of the files opened, for the report of a failed write.
+    std::string _hName;
+    std::string _cName;
+    std::string _implHName;
+    std::string _implCName;
+    bool _finished = false;
 };
 
 } // namespace Morv

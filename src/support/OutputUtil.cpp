@@ -2,33 +2,68 @@
 
 using namespace std;
 
-ZeqUtilInternal::OutputBase::OutputBase() = default;
+ZeqUtilInternal::OutputBase::OutputBase() : _out(&_file) {}
 
 ZeqUtilInternal::OutputBase::~OutputBase() = default;
 
 void ZeqUtilInternal::OutputBase::open(const string& path)
 {
-    if (_out.is_open())
+    if (_file.is_open())
     {
-        _out.close();
+        _file.close();
     }
-    _out.clear();
-    _out.open(path, ios::out | ios::trunc);
+    _file.clear();
+    _inMemory = false;
+    _out = &_file;
+    _file.open(path, ios::out | ios::trunc);
+}
+
+void ZeqUtilInternal::OutputBase::openInMemory()
+{
+    if (_file.is_open())
+    {
+        _file.close();
+    }
+    _file.clear();
+    _memory.str("");
+    _memory.clear();
+    _inMemory = true;
+    _out = &_memory;
+}
+
+string ZeqUtilInternal::OutputBase::contents() const
+{
+    return _memory.str();
+}
+
+bool ZeqUtilInternal::OutputBase::close()
+{
+    if (_inMemory)
+    {
+        return !_memory.fail();
+    }
+    if (!_file.is_open())
+    {
+        return !_file.fail();
+    }
+    _file.flush();
+    _file.close();
+    return !_file.fail();
 }
 
 bool ZeqUtilInternal::OutputBase::isOpen() const
 {
-    return _out.is_open();
+    return _inMemory || _file.is_open();
 }
 
 bool ZeqUtilInternal::OutputBase::failed() const
 {
-    return _out.fail();
+    return _inMemory ? _memory.fail() : _file.fail();
 }
 
 void ZeqUtilInternal::OutputBase::write(const string& s)
 {
-    _out << s;
+    *_out << s;
     const string::size_type lastFeed = s.rfind('\n');
     if (lastFeed == string::npos)
     {
@@ -42,19 +77,19 @@ void ZeqUtilInternal::OutputBase::write(const string& s)
 
 void ZeqUtilInternal::OutputBase::newLine()
 {
-    _out << '\n';
+    *_out << '\n';
     int remaining = _indent;
     while (remaining >= 4)
     {
-        _out << "    ";
+        *_out << "    ";
         remaining -= 4;
     }
     while (remaining > 0)
     {
-        _out << ' ';
+        *_out << ' ';
         --remaining;
     }
-    _out.flush();
+    _out->flush();
     // Below zero is a caller error; the line then simply has no indentation.
     _pos = _indent > 0 ? _indent : 0;
     _separator = true;
@@ -64,7 +99,7 @@ void ZeqUtilInternal::OutputBase::blankLine()
 {
     if (_separator)
     {
-        _out << '\n';
+        *_out << '\n';
         _pos = 0;
     }
 }

@@ -27,6 +27,13 @@ public:
 
     // Creates or truncates the file. A writer that was open is closed first.
     void open(const std::string& path);
+    // Writes into memory instead of a file (tests, and callers that decide
+    // later where the text goes); contents() returns what was written.
+    void openInMemory();
+    std::string contents() const;
+    // Flushes and closes the file; false when a write or the close failed
+    // (a full disk shows only here). In memory it only reports failed().
+    bool close();
     bool isOpen() const;
     bool failed() const;
 
@@ -57,7 +64,11 @@ protected:
     void clearSeparator() { _separator = false; }
 
 private:
-    std::ofstream _out;
+    std::ofstream _file;
+    std::ostringstream _memory;
+    bool _inMemory = false;
+    // The stream in use: the file or the memory buffer.
+    std::ostream* _out;
     int _pos = 0;
     int _indent = 0;
     const int _indentSize = 4;

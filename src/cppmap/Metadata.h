@@ -1,0 +1,30 @@
+#ifndef MORV_CPPMAP_METADATA_H
+#define MORV_CPPMAP_METADATA_H
+
+// The metadata queries the generator units share: the wide-string default
+// carried through nested scopes, and the deprecation prefix.
+
+#include "parser/SyntaxTree.h"
+
+#include <string>
+#include <vector>
+
+namespace Morv
+{
+
+// The saved defaults of the scopes a visitor is inside, innermost last.
+typedef std::vector<bool> WideStringStack;
+
+// Saves current and returns the default inside the definition: true for
+// "cpp:type:wstring", false for "cpp:type:string", else current.
+bool enterWideStringScope(const ContainedPtr& definition, WideStringStack& stack, bool current);
+// Returns the default saved by the matching enterWideStringScope.
+bool leaveWideStringScope(WideStringStack& stack);
+
+// "ZEQ_DEPRECATED_API " when the operation, or else its class, has an entry
+// beginning with "deprecate"; empty otherwise. The class may be null.
+std::string deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls);
+
+} // namespace Morv
+
+#endif

@@ -1,0 +1,41 @@
+#ifndef MORV_CPPMAP_STREAM_CODE_H
+#define MORV_CPPMAP_STREAM_CODE_H
+
+// The statements that move one value, or a whole parameter list, to and
+// from the runtime's stream. Every generator unit marshals through these;
+// none writes stream calls for values itself.
+
+#include "parser/SyntaxTree.h"
+#include "support/OutputUtil.h"
+
+#include <string>
+
+namespace Morv
+{
+
+// Writes (marshal) or reads (!marshal) the value denoted by the C++
+// expression param. An empty streamName means "__os" or "__is"; pointer
+// says whether the stream variable is a pointer. Every statement starts
+// with a newLine.
+void writeStreamCode(ZeqUtilInternal::Output& out, const TypePtr& type, const std::string& param, bool marshal,
+                     const std::string& streamName, bool pointer, const StringList& metadata, bool inParam);
+
+// Each parameter in order, then "__ret" when returnType is not null.
+void writeParamsMarshal(ZeqUtilInternal::Output& out, const ParamDeclList& params, const TypePtr& returnType,
+                        const StringList& returnMetadata, bool inParam);
+void writeParamsUnmarshal(ZeqUtilInternal::Output& out, const ParamDeclList& params, const TypePtr& returnType,
+                          const StringList& returnMetadata, bool inParam);
+
+// One local per parameter and "__ret" for a result, with the containers
+// that back range parameters.
+void writeLocalDeclarations(ZeqUtilInternal::Output& out, const ParamDeclList& params, const TypePtr& returnType,
+                            const StringList& returnMetadata, bool useWide, bool inParam);
+
+// Declares "___" + name, the container a "cpp:range" in parameter points
+// into; nothing for any other parameter.
+void writeRangeTemporary(const StringList& metadata, ZeqUtilInternal::Output& out, const TypePtr& type,
+                         const std::string& name, bool inParam);
+
+} // namespace Morv
+
+#endif
