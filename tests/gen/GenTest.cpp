@@ -1,0 +1,218 @@
+// The generator frame: which runtime headers the generated files include,
+// chosen by what the unit contains. Only the include block of each file is
+// compared here (the lines between the prologue and the version check), so
+// the cases hold whatever the visitors write further down.
+
+#include "gen/Gen.h"
+#include "common/ToolRun.h"
+#include "common/TreeFixture.h"
+
+#include <filesystem>
+
+using namespace MorvTest;
+using namespace std;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct IncludeCase
+{
+    const char* name;
+    const char* text;
+    const char* header;
+    const char* source;
+};
+
+// The fixed lines every header starts its include block with, and the one
+// every header and source ends it with.
+#define FIXED_H                                                                                                        \
+    "#include <ZeqE/ProxyF.h>\n"                                                                                       \
+    "#include <ZeqE/ObjectF.h>\n"                                                                                      \
+    "#include <ZeqE/Exception.h>\n"                                                                                    \
+    "#include <ZeqE/ScopedArray.h>\n"
+#define UNDEF_H "#include <ZeqE/UndefSysMacros.h>\n"
+#define SOURCE_OWN "#include <Test.h>\n"
+#define ITERATOR "#include <ZeqE/Iterator.h>\n"
+
+const IncludeCase includeCases[] = {
+    {"Empty", "", FIXED_H UNDEF_H, SOURCE_OWN ITERATOR},
+    {"LocalTypesOnly", "module M { local struct S { int a; }; local sequence<int> L; };", FIXED_H UNDEF_H,
+     SOURCE_OWN ITERATOR},
+    {"DataTypes", "module M { struct S { int a; }; };", FIXED_H UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/BasicStream.h>\n"
+                "#include <ZeqE/Object.h>\n" ITERATOR},
+    {"Exception", "module M { exception E { int a; }; };",
+     FIXED_H "#include <ZeqE/UserExceptionFactory.h>\n"
+             "#include <ZeqE/FactoryTable.h>\n" UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/BasicStream.h>\n"
+                "#include <ZeqE/Object.h>\n"
+                "#include <ZeqE/LocalException.h>\n" ITERATOR},
+    {"LocalException", "module M { local exception E { int a; }; };", FIXED_H UNDEF_H, SOURCE_OWN ITERATOR},
+    {"ForwardDeclaredInterface", "module M { interface I; };",
+     FIXED_H "#include <ZeqE/Proxy.h>\n"
+             "#include <ZeqE/Object.h>\n" UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/BasicStream.h>\n" ITERATOR},
+    {"Interface", "module M { interface I { void op(); }; };",
+     FIXED_H "#include <ZeqE/Proxy.h>\n"
+             "#include <ZeqE/Object.h>\n"
+             "#ifndef ZEQE_PURE_CLIENT\n"
+             "#  include <ZeqE/Incoming.h>\n"
+             "#endif\n"
+             "#include <ZeqE/Outgoing.h>\n" UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/LocalException.h>\n"
+                "#include <ZeqE/ObjectFactory.h>\n"
+                "#include <ZeqE/BasicStream.h>\n" ITERATOR},
+    {"InterfaceWithAmi", "module M { [\"ami\"] interface I { void op(); }; };",
+     FIXED_H "#include <ZeqE/Proxy.h>\n"
+             "#include <ZeqE/Object.h>\n"
+             "#ifndef ZEQE_PURE_CLIENT\n"
+             "#  include <ZeqE/Incoming.h>\n"
+             "#endif\n"
+             "#include <ZeqE/Outgoing.h>\n"
+             "#ifdef ZEQE_HAS_AMI\n"
+             "#   include <ZeqE/OutgoingAsync.h>\n"
+             "#endif\n" UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/LocalException.h>\n"
+                "#include <ZeqE/ObjectFactory.h>\n"
+                "#include <ZeqE/BasicStream.h>\n" ITERATOR},
+    {"ConcreteClassAndException", "module M { class C { int a; }; exception E {}; };",
+     FIXED_H "#include <ZeqE/Proxy.h>\n"
+             "#include <ZeqE/Object.h>\n"
+             "#ifndef ZEQE_PURE_CLIENT\n"
+             "#  include <ZeqE/Incoming.h>\n"
+             "#endif\n"
+             "#include <ZeqE/Outgoing.h>\n"
+             "#include <ZeqE/UserExceptionFactory.h>\n"
+             "#include <ZeqE/FactoryTable.h>\n" UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/LocalException.h>\n"
+                "#include <ZeqE/ObjectFactory.h>\n"
+                "#include <ZeqE/BasicStream.h>\n"
+                "#include <ZeqE/LocalException.h>\n" ITERATOR},
+    {"LocalInterfaceOnly", "module M { local interface L { void op(); }; };", FIXED_H UNDEF_H, SOURCE_OWN ITERATOR},
+    {"ProxyTypeInLocalInterface", "module M { local interface L { Object* op(); }; };",
+     FIXED_H "#include <ZeqE/Proxy.h>\n" UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/BasicStream.h>\n"
+                "#include <ZeqE/Object.h>\n" ITERATOR},
+    {"IncludedFiles",
+     "#line 1 \"/work/t/A.zeq\"\nmodule A { struct S { int a; }; };\n"
+     "#line 2 \"/work/t/Test.zeq\"\n"
+     "#line 1 \"/work/t/sub/B.zeq\"\nmodule B { };\n"
+     "#line 3 \"/work/t/Test.zeq\"\nmodule M { };\n",
+     FIXED_H "#include <A.h>\n"
+             "#include <sub/B.h>\n" UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/BasicStream.h>\n"
+                "#include <ZeqE/Object.h>\n" ITERATOR},
+};
+
+// The text between the line that ends with `after' and the blank line that
+// comes before the version check.
+string includeBlock(const string& file, const string& after)
+{
+    string::size_type start = file.find(after);
+    string::size_type end = file.find("\n\n#ifndef ZEQE_IGNORE_VERSION");
+    if (start == string::npos || end == string::npos)
+    {
+        return "<no include block in:\n" + file + ">";
+    }
+    start += after.size();
+    if (file.compare(start, 1, "\n") == 0)
+    {
+        ++start;
+    }
+    return file.substr(start, end + 1 - start);
+}
+
+void PrintTo(const IncludeCase& c, ostream* os)
+{
+    *os << c.name;
+}
+
+class GenIncludes : public TreeFixture, public ::testing::WithParamInterface<IncludeCase>
+{
+};
+
+TEST_P(GenIncludes, FollowWhatTheUnitContains)
+{
+    const IncludeCase& c = GetParam();
+    parse(c.text);
+    ScratchDir dir;
+    Morv::GenOptions o;
+    o.programName = "morv2cppe";
+    o.base = "Test";
+    o.includePaths = {"/work/t"};
+    o.outputDirectory = dir.str();
+    {
+        Morv::Gen gen(o);
+        ASSERT_FALSE(gen.failedToOpen());
+        gen.generate(unit);
+        ASSERT_TRUE(gen.finish());
+    }
+    const string h = readFile(dir.path() / "Test.h");
+    const string cpp = readFile(dir.path() / "Test.cpp");
+    string::size_type define = h.find("\n#define __");
+    ASSERT_NE(define, string::npos);
+    string::size_type afterGuard = h.find('\n', define + 1);
+    EXPECT_EQ(includeBlock(h.substr(afterGuard + 1), ""), c.header);
+    EXPECT_EQ(includeBlock(cpp, ".zeq'\n"), c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, GenIncludes, ::testing::ValuesIn(includeCases),
+                         [](const ::testing::TestParamInfo<IncludeCase>& info) { return string(info.param.name); });
+
+} // namespace
+
+namespace
+{
+
+class GenFinish : public TreeFixture
+{
+protected:
+    Morv::GenOptions options(const ScratchDir& dir)
+    {
+        Morv::GenOptions o;
+        o.programName = "morv2cppe";
+        o.base = "Test";
+        o.outputDirectory = dir.str();
+        return o;
+    }
+};
+
+// A full disk shows only when the buffered text is written out: the run must
+// say so and must not leave a truncated file that looks complete.
+TEST_F(GenFinish, FailedWriteIsReportedAndRemovesTheFiles)
+{
+    parse("module M { struct S { int a; }; };");
+    ScratchDir dir;
+    fs::create_symlink("/dev/full", dir.path() / "Test.cpp");
+    testing::internal::CaptureStderr();
+    bool ok = true;
+    {
+        Morv::Gen gen(options(dir));
+        ASSERT_FALSE(gen.failedToOpen());
+        gen.generate(unit);
+        ok = gen.finish();
+    }
+    const string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, "morv2cppe: error writing `" + dir.str() + "/Test.cpp': No space left on device\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "Test.cpp")));
+    EXPECT_FALSE(fs::exists(dir.path() / "Test.h"));
+}
+
+TEST_F(GenFinish, SecondFinishAndDestructionWriteNothingMore)
+{
+    parse("module M { };");
+    ScratchDir dir;
+    {
+        Morv::Gen gen(options(dir));
+        gen.generate(unit);
+        EXPECT_TRUE(gen.finish());
+        EXPECT_TRUE(gen.finish());
+    }
+    const string h = readFile(dir.path() / "Test.h");
+    EXPECT_EQ(h.substr(h.size() - 9), "\n\n#endif\n");
+    EXPECT_EQ(h.find("#endif\n\n\n#endif"), string::npos);
+}
+
+} // namespace
