@@ -1,9 +1,218 @@
 #include "gen/AsyncVisitor.h"
 
+#include "cppmap/RuntimeFacts.h"
+#include "cppmap/StreamCode.h"
+#include "cppmap/TypeNames.h"
+
+#include <vector>
+
 using namespace std;
-using ZeqUtilInternal::Output;
+using namespace ZeqUtilInternal;
+
+namespace
+{
+
+// The catch-all that only the ARM compiler of one vendor needs; elsewhere
+// it would hide nothing, so it is compiled only there. The caller has just
+// closed the preceding catch block.
+void writeGuardedCatchAll(Output& out)
+{
+    out << zi << nl << "#if defined(_MSC_VER) && defined(_M_ARM) // ARM bug." << ri;
+    out << nl << "catch(...)" << sb << nl << "throw;" << eb;
+    out << zi << nl << "#endif" << ri;
+}
+
+} // namespace
 
 Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+    : H(h), C(c), _dllExport(exportSymbol), _useWstring(false)
 {
+}
+
+bool Morv::AsyncVisitor::enterModule(const ModulePtr& p)
+{
+    if (!p->containsNonLocalClassDecl() || !p->containsMetadata("ami"))
+    {
+        return false;
+    }
+
+    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+
+    H << bl << nl << "namespace " << escapeName(p->name()) << nl << '{';
+    return true;
+}
+
+void Morv::AsyncVisitor::leaveModule(const ModulePtr&)
+{
+    H << bl << nl << '}';
+
+    _useWstring = leaveWideStringScope(_useWstringHist);
+}
+
+bool Morv::AsyncVisitor::enterClassDef(const ClassDefPtr& p)
+{
+    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    return true;
+}
+
+void Morv::AsyncVisitor::leaveClassDef(const ClassDefPtr&)
+{
+    _useWstring = leaveWideStringScope(_useWstringHist);
+}
+
+void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
+{
+    ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
+    if (cl->isLocal())
+    {
+        return;
+    }
+    if (!cl->hasMetadataEntry("ami") && !p->hasMetadataEntry("ami"))
+    {
+        return;
+    }
+
+    // Names are built from the unescaped Morv names: the prefixes keep a
+    // keyword from standing alone, and the proxy's async stubs and the
+    // operation-name constants are spelled the same way.
+    const string name = p->name();
+    const string className = cl->name();
+    const string classScope = escapeName(cl->scopePrefix());
+    const string cbName = "AMI_" + className + "_" + name;
+    const string cbScoped = classScope + cbName;
+    const string proxyName = classScope + className + "Prx";
+    const string opNameConst = p->flatScopePrefix() + name + "_name";
+
+    TypePtr ret = p->returnType();
+    const StringList opMetadata = p->metadata();
+
+    ParamDeclList inParams;
+    ParamDeclList outParams;
+
+    // The callback receives every value by value or constant reference, so
+    // results and out parameters are spelled in their in-parameter form.
+    vector<string> responseTypes;
+    vector<string> responseArgs;
+    if (ret)
+    {
+        responseTypes.push_back(inTypeString(ret, _useWstring, opMetadata));
+        responseArgs.push_back("__ret");
+    }
+
+    vector<string> invokeTypes;
+    vector<string> invokeDecls;
+    invokeTypes.push_back("const " + proxyName + "&");
+    invokeDecls.push_back("const " + proxyName + "& __prx");
+
+    for (const ParamDeclPtr& q : p->parameters())
+    {
+        const string type = inTypeString(q->type(), _useWstring, q->metadata());
+        const string paramName = escapeName(q->name());
+        if (q->isOutParam())
+        {
+            outParams.push_back(q);
+            responseTypes.push_back(type);
+            responseArgs.push_back(paramName);
+        }
+        else
+        {
+            inParams.push_back(q);
+            invokeTypes.push_back(type);
+            invokeDecls.push_back(type + " " + paramName);
+        }
+    }
+    invokeTypes.push_back("const ::Zeq::Context*");
+    invokeDecls.push_back("const ::Zeq::Context* __ctx");
+
+    H << nl << "#ifdef ZEQE_HAS_AMI";
+    H << bl << nl << "class " << _dllExport << cbName << " : public ::ZeqInternal::OutgoingAsync" << sb;
+    H << dec << nl << "public:" << inc;
+    H << bl << nl << "virtual void zeq_response" << spar << responseTypes << epar << " = 0;";
+    H << nl << "virtual void zeq_exception(const ::Zeq::Exception&) = 0;";
+    H << bl << nl << "bool __invoke" << spar << invokeTypes << epar << ";";
+    H << bl << dec << nl << "protected:" << inc;
+    H << bl << nl << "virtual void __response(bool);";
+    H << eb << ';';
+    H << bl << nl << "typedef ::ZeqUtil::Handle< " << cbScoped << "> " << cbName << "Ptr;";
+    H << nl << "#endif";
+
+    const string cbDefName = cbScoped.substr(2);
+
+    C << nl << "#ifdef ZEQE_HAS_AMI";
+
+    C << bl << nl << "bool" << nl << cbDefName << "::__invoke" << spar << invokeDecls << epar << sb;
+    C << nl << "__acquireCallback(__prx);";
+    C << nl << "try" << sb;
+    if (p->hasOutputs())
+    {
+        C << nl << "__prx->__checkTwowayOnly(" << opNameConst << ");";
+    }
+    C << nl << "__prepare(__prx, " << opNameConst << ", " << operationModeString(p->effectiveMode()) << ", __ctx);";
+    writeParamsMarshal(C, inParams, TypePtr(), StringList(), true);
+    if (p->inParamsCarryClasses())
+    {
+        C << nl << "__os->writePendingObjects();";
+    }
+    C << nl << "__os->endWriteEncaps();";
+    C << nl << "return __send();";
+    C << eb;
+    C << nl << "catch(const ::Zeq::LocalException& __ex)" << sb;
+    C << nl << "__releaseCallback(__ex);";
+    C << nl << "return false;";
+    C << eb;
+    writeGuardedCatchAll(C);
+    C << eb;
+
+    C << bl << nl << "void" << nl << cbDefName << "::__response(bool __ok)" << sb;
+    // In-parameter forms, so that the array and range mappings of the
+    // values handed to zeq_response apply to the locals too.
+    writeLocalDeclarations(C, outParams, ret, opMetadata, _useWstring, true);
+    C << nl << "try" << sb;
+    C << nl << "if(!__ok)" << sb;
+    ExceptionList throws = sortedThrows(p);
+    if (!throws.empty())
+    {
+        C << nl << "try" << sb;
+        C << nl << "__is->throwException();";
+        C << eb;
+        for (const ExceptionPtr& ex : throws)
+        {
+            C << nl << "catch(const " << escapeName(ex->scopedName()) << "& __ex)" << sb;
+            C << nl << "__exception(__ex);";
+            C << eb;
+        }
+        C << nl << "catch(const ::Zeq::UserException& __ex)" << sb;
+        C << nl << "throw ::Zeq::UnknownUserException(__FILE__, __LINE__, __ex.zeq_name());";
+        C << eb;
+        C << nl << "return;";
+    }
+    else
+    {
+        C << nl << "__is->throwUnknownUserException();";
+    }
+    C << eb;
+    if (ret || !outParams.empty())
+    {
+        // Out parameters before the result: the order of the reply.
+        writeParamsUnmarshal(C, outParams, TypePtr(), StringList(), true);
+        if (ret)
+        {
+            writeStreamCode(C, ret, "__ret", false, "", true, opMetadata, true);
+        }
+        if (p->outputsCarryClasses())
+        {
+            C << nl << "__is->readPendingObjects();";
+        }
+    }
+    C << eb;
+    C << nl << "catch(const ::Zeq::LocalException& __ex)" << sb;
+    C << nl << "__finished(__ex);";
+    C << nl << "return;";
+    C << eb;
+    writeGuardedCatchAll(C);
+    C << nl << "zeq_response" << spar << responseArgs << epar << ';';
+    C << nl << "__releaseCallback();";
+    C << eb;
+
+    C << nl << "#endif";
 }

@@ -1,6 +1,7 @@
 #ifndef MORV_GEN_IMPLVISITOR_H
 #define MORV_GEN_IMPLVISITOR_H
 
+#include "cppmap/Metadata.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -9,15 +10,43 @@
 namespace Morv
 {
 
+// The sample implementation a user copies and fills in: for every interface
+// and abstract class of the main file, a class <Name>I that derives from
+// the servant class and overrides each own operation with an empty body
+// that returns a default value.
+//
+// Sample header ({base}I.h): the includes <BaseI.h> of abstract bases that
+// live in other files, then "namespace <module>" blocks, which this visitor
+// opens and closes for every module that holds a class definition at any
+// depth (the braces do not indent), with the sample class declarations.
+// Sample source ({base}I.cpp): the member definitions at file level,
+// qualified with the module path, so it opens no namespace.
+//
+// Gen writes the sample files' guards and includes around this output. The
+// servant classes named as bases are declared in the generated header
+// (ObjectVisitor); the sample classes of bases defined in the same file
+// come earlier in this sample header.
 class ImplVisitor : public ParserVisitor
 {
 public:
+    // The export symbol is accepted like every visitor's; samples are user
+    // code and are never exported.
     ImplVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
 
+    bool enterModule(const ModulePtr&) override;
+    void leaveModule(const ModulePtr&) override;
+    bool enterClassDef(const ClassDefPtr&) override;
+    void leaveClassDef(const ClassDefPtr&) override;
+
 private:
+    void writeDeclaration(const OperationPtr&);
+    void writeDefinition(const OperationPtr&, const std::string& classQualifier);
+    void writeReturn(const OperationPtr&);
+
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
-    std::string _dllExport;
+    bool _useWstring;
+    WideStringStack _useWstringHist;
 };
 } // namespace Morv
 
