@@ -1,26 +1,44 @@
 #include "cppmap/Metadata.h"
 
-// Placeholder bodies; the queries are filled in next.
-
 using namespace std;
 
-bool Morv::enterWideStringScope(const ContainedPtr&, WideStringStack& stack, bool current)
+bool Morv::enterWideStringScope(const ContainedPtr& definition, WideStringStack& stack, bool current)
 {
     stack.push_back(current);
+    if (definition)
+    {
+        if (definition->hasMetadataEntry("cpp:type:wstring"))
+        {
+            return true;
+        }
+        if (definition->hasMetadataEntry("cpp:type:string"))
+        {
+            return false;
+        }
+    }
     return current;
 }
 
 bool Morv::leaveWideStringScope(WideStringStack& stack)
 {
-    bool b = stack.empty() ? false : stack.back();
-    if (!stack.empty())
+    // An unbalanced leave is a visitor bug; answering the default of a
+    // fresh visitor keeps the output sane instead of reading past the end.
+    if (stack.empty())
     {
-        stack.pop_back();
+        return false;
     }
-    return b;
+    const bool saved = stack.back();
+    stack.pop_back();
+    return saved;
 }
 
-string Morv::deprecationPrefix(const OperationPtr&, const ClassDefPtr&)
+string Morv::deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls)
 {
+    string entry;
+    if ((operation && operation->metadataWithPrefix("deprecate", entry)) ||
+        (cls && cls->metadataWithPrefix("deprecate", entry)))
+    {
+        return "ZEQ_DEPRECATED_API ";
+    }
     return string();
 }

@@ -1,59 +1,405 @@
 #include "cppmap/TypeNames.h"
 
-// Placeholder bodies; the mapping rules are filled in next.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 using namespace std;
+using namespace Morv;
 
 namespace
 {
-Morv::FeatureProfile profile = Morv::FeatureProfile::Embedded;
+
+FeatureProfile profile = FeatureProfile::Embedded;
+
+// The reserved words and alternative tokens of C++, up to C++20. The lookup
+// is a binary search, so the array must stay in byte order; the
+// static_assert below refuses a build in which it does not.
+constexpr const char* keywords[] = {
+    "alignas",     "alignof",  "and",        "and_eq",    "asm",       "auto",         "bitand",
+    "bitor",       "bool",     "break",      "case",      "catch",     "char",         "char16_t",
+    "char32_t",    "char8_t",  "class",      "co_await",  "co_return", "co_yield",     "compl",
+    "concept",     "const",    "const_cast", "consteval", "constexpr", "constinit",    "continue",
+    "decltype",    "default",  "delete",     "do",        "double",    "dynamic_cast", "else",
+    "enum",        "explicit", "export",     "extern",    "false",     "float",        "for",
+    "friend",      "goto",     "if",         "inline",    "int",       "long",         "mutable",
+    "namespace",   "new",      "noexcept",   "not",       "not_eq",    "nullptr",      "operator",
+    "or",          "or_eq",    "private",    "protected", "public",    "register",     "reinterpret_cast",
+    "requires",    "return",   "short",      "signed",    "sizeof",    "static",       "static_assert",
+    "static_cast", "struct",   "switch",     "template",  "this",      "thread_local", "throw",
+    "true",        "try",      "typedef",    "typeid",    "typename",  "union",        "unsigned",
+    "using",       "virtual",  "void",       "volatile",  "wchar_t",   "while",        "xor",
+    "xor_eq",
+};
+
+// Byte-wise comparison usable in constant expressions (strcmp is not).
+constexpr bool bytesLess(const char* a, const char* b)
+{
+    while (*a && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
 }
+
+constexpr bool strictlySorted(const char* const* first, const char* const* last)
+{
+    for (const char* const* p = first; p + 1 < last; ++p)
+    {
+        if (!bytesLess(*p, *(p + 1)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(strictlySorted(begin(keywords), end(keywords)), "the keyword table must be in byte order");
+
+bool startsWith(const string& s, const string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The three spellings of one built-in type: value, in parameter, out
+// parameter.
+struct Spelling
+{
+    const char* value;
+    const char* in;
+    const char* out;
+};
+
+// Indexed by BuiltinKind.
+const Spelling builtinSpellings[] = {
+    {"::Zeq::Byte", "::Zeq::Byte", "::Zeq::Byte&"},
+    {"bool", "bool", "bool&"},
+    {"::Zeq::Short", "::Zeq::Short", "::Zeq::Short&"},
+    {"::Zeq::Int", "::Zeq::Int", "::Zeq::Int&"},
+    {"::Zeq::Long", "::Zeq::Long", "::Zeq::Long&"},
+    {"::Zeq::Float", "::Zeq::Float", "::Zeq::Float&"},
+    {"::Zeq::Double", "::Zeq::Double", "::Zeq::Double&"},
+    {"::std::string", "const ::std::string&", "::std::string&"},
+    {"::Zeq::ObjectPtr", "const ::Zeq::ObjectPtr&", "::Zeq::ObjectPtr&"},
+    {"::Zeq::ObjectPrx", "const ::Zeq::ObjectPrx&", "::Zeq::ObjectPrx&"},
+    {"::Zeq::LocalObjectPtr", "const ::Zeq::LocalObjectPtr&", "::Zeq::LocalObjectPtr&"},
+};
+static_assert(sizeof(builtinSpellings) / sizeof(builtinSpellings[0]) ==
+                  static_cast<size_t>(BuiltinKind::LocalObject) + 1,
+              "one spelling per built-in kind");
+
+const Spelling embeddedWide = {"::Zeq::Wstring", "const ::Zeq::Wstring&", "::Zeq::Wstring&"};
+const Spelling fullWide = {"::std::wstring", "const ::std::wstring&", "::std::wstring&"};
+
+// The spellings of a built-in at a place with this metadata: an entry
+// "cpp:type:wstring" or "cpp:type:string" of the place itself overrides the
+// caller's default.
+const Spelling& builtinSpelling(const BuiltinPtr& builtin, bool useWide, const StringList& metadata)
+{
+    if (builtin->kind() == BuiltinKind::String)
+    {
+        const string v = cppMetadataValue(metadata, true);
+        if (v != "string" && (useWide || v == "wstring"))
+        {
+            return profile == FeatureProfile::Full ? fullWide : embeddedWide;
+        }
+    }
+    return builtinSpellings[static_cast<size_t>(builtin->kind())];
+}
+
+// The iterator-pair element of a "cpp:range" sequence: the container named
+// after "range:", or the sequence itself. A leading blank keeps "<" and
+// "::" from forming the digraph "<:".
+string rangeContainer(const SequencePtr& seq, const string& v)
+{
+    string t = startsWith(v, "range:") ? v.substr(strlen("range:")) : escapeName(seq->scopedName());
+    if (!t.empty() && t[0] == ':')
+    {
+        t = " " + t;
+    }
+    return t;
+}
+
+string arrayElement(const SequencePtr& seq)
+{
+    return typeString(seq->elementType(), inWideStringModule(seq), seq->elementMetadata(), true);
+}
+
+} // namespace
 
 void Morv::setFeatureProfile(FeatureProfile p)
 {
     profile = p;
 }
-Morv::FeatureProfile Morv::featureProfile()
+
+FeatureProfile Morv::featureProfile()
 {
     return profile;
 }
+
 string Morv::escapeIdentifier(const string& name)
 {
-    return name;
+    const bool keyword = binary_search(begin(keywords), end(keywords), name.c_str(),
+                                       [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+    return keyword ? "_cpp_" + name : name;
 }
-vector<string> Morv::scopeComponents(const string&)
+
+vector<string> Morv::scopeComponents(const string& scopedName)
 {
-    return {};
+    vector<string> result;
+    string::size_type pos = scopedName.find("::");
+    if (pos == string::npos)
+    {
+        result.push_back(scopedName);
+        return result;
+    }
+    for (;;)
+    {
+        const string::size_type start = pos + 2;
+        const string::size_type next = scopedName.find("::", start);
+        if (next == string::npos)
+        {
+            result.push_back(scopedName.substr(start));
+            return result;
+        }
+        result.push_back(scopedName.substr(start, next - start));
+        pos = next;
+    }
 }
+
 string Morv::escapeName(const string& s)
 {
-    return s;
+    if (s.empty() || s[0] != ':')
+    {
+        return escapeIdentifier(s);
+    }
+    string result;
+    for (const string& component : scopeComponents(s))
+    {
+        result += "::";
+        result += escapeIdentifier(component);
+    }
+    return result;
 }
-string Morv::cppMetadataValue(const StringList&, bool)
+
+string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
 {
+    static const string prefix = "cpp:";
+    for (const string& entry : metadata)
+    {
+        if (!startsWith(entry, prefix))
+        {
+            continue;
+        }
+        const string::size_type colon = entry.find(':', prefix.size());
+        if (colon != string::npos)
+        {
+            const string key = entry.substr(prefix.size(), colon - prefix.size());
+            if (key == "type")
+            {
+                return entry.substr(colon + 1);
+            }
+            if (inParam && key == "range")
+            {
+                return entry.substr(prefix.size());
+            }
+        }
+        else
+        {
+            const string key = entry.substr(prefix.size());
+            if (inParam && (key == "array" || key == "range"))
+            {
+                return key;
+            }
+            if (!inParam && key == "class")
+            {
+                return key;
+            }
+        }
+    }
     return string();
 }
-bool Morv::inWideStringModule(const SequencePtr&)
+
+bool Morv::inWideStringModule(const SequencePtr& sequence)
 {
+    ContainerPtr c = sequence->container();
+    for (ModulePtr m = ModulePtr::dynamicCast(c); m; m = ModulePtr::dynamicCast(m->container()))
+    {
+        if (m->hasMetadataEntry("cpp:type:wstring"))
+        {
+            return true;
+        }
+        if (m->hasMetadataEntry("cpp:type:string"))
+        {
+            return false;
+        }
+    }
     return false;
 }
-string Morv::typeString(const TypePtr&, bool, const StringList&, bool)
+
+string Morv::typeString(const TypePtr& type, bool useWide, const StringList& metadata, bool inParam)
 {
+    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
+    {
+        return builtinSpelling(builtin, useWide, metadata).value;
+    }
+    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
+    {
+        return escapeName(cl->scopedName() + "Ptr");
+    }
+    if (StructPtr st = StructPtr::dynamicCast(type))
+    {
+        return escapeName(st->scopedName());
+    }
+    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
+    {
+        return escapeName(proxy->classDecl()->scopedName() + "Prx");
+    }
+    if (SequencePtr seq = SequencePtr::dynamicCast(type))
+    {
+        const string v = cppMetadataValue(metadata, true);
+        if (v.empty())
+        {
+            return escapeName(seq->scopedName());
+        }
+        if (v == "array" || v == "range:array")
+        {
+            if (!inParam)
+            {
+                return escapeName(seq->scopedName());
+            }
+            const string e = arrayElement(seq);
+            return "::std::pair<const " + e + "*, const " + e + "*>";
+        }
+        if (startsWith(v, "range"))
+        {
+            if (!inParam)
+            {
+                return escapeName(seq->scopedName());
+            }
+            const string t = rangeContainer(seq, v);
+            return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
+        }
+        return v;
+    }
+    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
+    {
+        return escapeName(named->scopedName());
+    }
     return "???";
 }
-string Morv::inTypeString(const TypePtr&, bool, const StringList&)
+
+string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
 {
+    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
+    {
+        return builtinSpelling(builtin, useWide, metadata).in;
+    }
+    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
+    {
+        return "const " + escapeName(cl->scopedName() + "Ptr&");
+    }
+    if (StructPtr st = StructPtr::dynamicCast(type))
+    {
+        return "const " + escapeName(st->scopedName()) + "&";
+    }
+    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
+    {
+        return "const " + escapeName(proxy->classDecl()->scopedName() + "Prx&");
+    }
+    if (EnumPtr en = EnumPtr::dynamicCast(type))
+    {
+        return escapeName(en->scopedName());
+    }
+    if (SequencePtr seq = SequencePtr::dynamicCast(type))
+    {
+        const string v = cppMetadataValue(metadata, true);
+        if (v.empty())
+        {
+            return "const " + escapeName(seq->scopedName()) + "&";
+        }
+        if (v == "array" || v == "range:array")
+        {
+            const string e = arrayElement(seq);
+            return "const ::std::pair<const " + e + "*, const " + e + "*>&";
+        }
+        if (startsWith(v, "range"))
+        {
+            const string t = rangeContainer(seq, v);
+            return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
+        }
+        return "const " + v + "&";
+    }
+    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
+    {
+        return "const " + escapeName(named->scopedName()) + "&";
+    }
     return "???";
 }
-string Morv::outTypeString(const TypePtr&, bool, const StringList&)
+
+string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
 {
+    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
+    {
+        return builtinSpelling(builtin, useWide, metadata).out;
+    }
+    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
+    {
+        return escapeName(cl->scopedName() + "Ptr&");
+    }
+    if (StructPtr st = StructPtr::dynamicCast(type))
+    {
+        return escapeName(st->scopedName()) + "&";
+    }
+    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
+    {
+        return escapeName(proxy->classDecl()->scopedName() + "Prx&");
+    }
+    if (SequencePtr seq = SequencePtr::dynamicCast(type))
+    {
+        const string v = sequenceMetadataValue(metadata, false);
+        return v.empty() ? escapeName(seq->scopedName()) + "&" : v + "&";
+    }
+    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
+    {
+        return escapeName(named->scopedName()) + "&";
+    }
     return "???";
 }
-string Morv::returnTypeString(const TypePtr&, bool, const StringList&)
+
+string Morv::returnTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
 {
-    return "void";
+    if (!type)
+    {
+        return "void";
+    }
+    return typeString(type, useWide, metadata, false);
 }
-string Morv::operationModeString(OperationMode)
+
+string Morv::operationModeString(OperationMode mode)
 {
+    switch (mode)
+    {
+    case OperationMode::Normal:
+        return "::Zeq::Normal";
+    case OperationMode::Nonmutating:
+        return "::Zeq::Nonmutating";
+    case OperationMode::Idempotent:
+        return "::Zeq::Idempotent";
+    }
     return "???";
+}
+
+string Morv::sequenceMetadataValue(const StringList& metadata, bool inParam)
+{
+    StringList kept;
+    for (const string& entry : metadata)
+    {
+        if (entry != "cpp:class")
+        {
+            kept.push_back(entry);
+        }
+    }
+    return cppMetadataValue(kept, inParam);
 }

@@ -15,7 +15,8 @@ namespace Morv
 {
 
 // The runtime edition the generated code is written for. It decides how a
-// wide string is spelled; the generator selects Embedded once and keeps it.
+// wide string is spelled (Embedded: ::Zeq::Wstring, Full: ::std::wstring);
+// the generator selects Embedded once and keeps it.
 enum class FeatureProfile
 {
     Embedded,
@@ -29,7 +30,10 @@ FeatureProfile featureProfile();
 std::string escapeIdentifier(const std::string& name);
 
 // The components of a scoped name: "::A::B" gives A and B; "::A::" gives A
-// and an empty last component.
+// and an empty last component. Components are the texts between
+// consecutive "::" and the rest after the last one, so any text before the
+// first "::" is not a component; a text without "::" is its own only
+// component.
 std::vector<std::string> scopeComponents(const std::string& scopedName);
 
 // escapeIdentifier applied to a plain name, or to every component of a
@@ -42,10 +46,21 @@ std::string escapeName(const std::string& nameOrScopedName);
 // "cpp:class" gives class. Empty when nothing applies.
 std::string cppMetadataValue(const StringList& metadata, bool inParam);
 
+// cppMetadataValue with the entries "cpp:class" left out: the value that a
+// sequence honours at a place. "cpp:class" means nothing to a sequence, and
+// taking "class" for a container type would spell "class&" or
+// "class::const_iterator". Out parameter types and the marshalling of
+// sequences use it, so the two always agree.
+std::string sequenceMetadataValue(const StringList& metadata, bool inParam);
+
 // Whether the innermost enclosing module that says so asks for wide strings
 // ("cpp:type:wstring") rather than narrow ones ("cpp:type:string").
 bool inWideStringModule(const SequencePtr& sequence);
 
+// A structure is always spelled as the structure itself: "cpp:class" on a
+// structure is ignored by the whole mapping (metadata validation says so),
+// so no type string and no marshalling statement ever treats one as a
+// class handle.
 std::string typeString(const TypePtr& type, bool useWide, const StringList& metadata, bool inParam);
 std::string inTypeString(const TypePtr& type, bool useWide, const StringList& metadata);
 std::string outTypeString(const TypePtr& type, bool useWide, const StringList& metadata);

@@ -1,0 +1,546 @@
+// Keyword escaping, scoped-name components, the metadata value of a place,
+// and the four type strings for every kind of type and metadata form. The
+// expected spellings are written out by hand from the mapping rules.
+
+#include "cppmap/TypeNames.h"
+#include "common/TreeFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace Morv;
+using namespace MorvTest;
+using namespace std;
+
+namespace
+{
+
+// ----------------------------------------------------------------------
+// Keywords
+// ----------------------------------------------------------------------
+
+const char* const oldKeywords[] = {
+    "and",      "and_eq",   "asm",    "auto",    "bitand",       "bitor",       "bool",       "break",
+    "case",     "catch",    "char",   "class",   "compl",        "const",       "const_cast", "continue",
+    "default",  "delete",   "do",     "double",  "dynamic_cast", "else",        "enum",       "explicit",
+    "export",   "extern",   "false",  "float",   "for",          "friend",      "goto",       "if",
+    "inline",   "int",      "long",   "mutable", "namespace",    "new",         "not",        "not_eq",
+    "operator", "or",       "or_eq",  "private", "protected",    "public",      "register",   "reinterpret_cast",
+    "return",   "short",    "signed", "sizeof",  "static",       "static_cast", "struct",     "switch",
+    "template", "this",     "throw",  "true",    "try",          "typedef",     "typeid",     "typename",
+    "union",    "unsigned", "using",  "virtual", "void",         "volatile",    "wchar_t",    "while",
+    "xor",      "xor_eq",
+};
+
+const char* const newKeywords[] = {
+    "nullptr",  "constexpr", "noexcept",  "decltype", "static_assert", "thread_local",
+    "alignas",  "alignof",   "char16_t",  "char32_t", "char8_t",       "concept",
+    "requires", "consteval", "constinit", "co_await", "co_return",     "co_yield",
+};
+
+TEST(TypeNames, TheTableHoldsTheSeventyFourWordsOfTheLanguage)
+{
+    EXPECT_EQ(sizeof(oldKeywords) / sizeof(oldKeywords[0]), 74u);
+    for (const char* w : oldKeywords)
+    {
+        EXPECT_EQ(escapeIdentifier(w), string("_cpp_") + w) << w;
+    }
+}
+
+TEST(TypeNames, NewerKeywordsAreEscapedToo)
+{
+    for (const char* w : newKeywords)
+    {
+        EXPECT_EQ(escapeIdentifier(w), string("_cpp_") + w) << w;
+    }
+}
+
+TEST(TypeNames, OtherNamesStayAsTheyAre)
+{
+    // Case matters; prefixes, extensions and contextual words are not
+    // keywords; an already escaped name is not escaped again.
+    const char* const names[] = {"Delete", "DELETE",    "classic",  "clas",  "a",       "zzz",     "",    "_cpp_class",
+                                 "new_",   "nullptr_t", "override", "final", "import",  "module",  "std", "Object",
+                                 "string", "wstring",   "main",     "co_",   "xor_eqx", "alignas_"};
+    for (const char* n : names)
+    {
+        EXPECT_EQ(escapeIdentifier(n), n) << n;
+    }
+}
+
+TEST(TypeNames, ScopeComponents)
+{
+    struct Case
+    {
+        string input;
+        vector<string> expected;
+    };
+    const Case cases[] = {
+        {"::A::B", {"A", "B"}}, {"::A::", {"A", ""}},         {"::A", {"A"}}, {"::A::B::C", {"A", "B", "C"}},
+        {"::", {""}},           {"::A::::B", {"A", "", "B"}}, {"A", {"A"}},   {"A::B", {"B"}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(scopeComponents(c.input), c.expected) << c.input;
+    }
+}
+
+TEST(TypeNames, EscapeName)
+{
+    struct Case
+    {
+        string input;
+        string expected;
+    };
+    const Case cases[] = {
+        {"::M::new", "::M::_cpp_new"},
+        {"::M::New", "::M::New"},
+        {"and", "_cpp_and"},
+        {"bitand", "_cpp_bitand"},
+        {"::A::class", "::A::_cpp_class"},
+        {"::A::", "::A::"},
+        {"::delete::new::x", "::_cpp_delete::_cpp_new::x"},
+        {"::M::nullptr", "::M::_cpp_nullptr"},
+        {"::co_await::M", "::_cpp_co_await::M"},
+        {"::M::classPtr", "::M::classPtr"},
+        {"::M::S", "::M::S"},
+        {"::int", "::_cpp_int"},
+        {"plain", "plain"},
+        {"(*__p_v)", "(*__p_v)"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(escapeName(c.input), c.expected) << c.input;
+    }
+}
+
+// ----------------------------------------------------------------------
+// Metadata values
+// ----------------------------------------------------------------------
+
+TEST(TypeNames, CppMetadataValue)
+{
+    struct Case
+    {
+        StringList metadata;
+        bool inParam;
+        string expected;
+    };
+    const Case cases[] = {
+        {{}, true, ""},
+        {{}, false, ""},
+        {{"cpp:type:X"}, true, "X"},
+        {{"cpp:type:X"}, false, "X"},
+        {{"cpp:type:wstring"}, true, "wstring"},
+        {{"cpp:type:::std::list< ::Zeq::Int>"}, false, "::std::list< ::Zeq::Int>"},
+        {{"cpp:array"}, true, "array"},
+        {{"cpp:array"}, false, ""},
+        {{"cpp:range"}, true, "range"},
+        {{"cpp:range"}, false, ""},
+        {{"cpp:range:array"}, true, "range:array"},
+        {{"cpp:range:array"}, false, ""},
+        {{"cpp:range:::std::deque< ::Zeq::Int>"}, true, "range:::std::deque< ::Zeq::Int>"},
+        {{"cpp:range:::std::deque< ::Zeq::Int>"}, false, ""},
+        {{"cpp:class"}, false, "class"},
+        {{"cpp:class"}, true, ""},
+        {{"cpp:class", "cpp:array"}, true, "array"},
+        {{"cpp:class", "cpp:array"}, false, "class"},
+        {{"cpp:array", "cpp:class"}, false, "class"},
+        {{"cpp:array", "cpp:type:Y"}, true, "array"},
+        {{"cpp:array", "cpp:type:Y"}, false, "Y"},
+        {{"ami", "deprecate:x", "cpp:type:wstring"}, true, "wstring"},
+        {{"cpp:include:foo.h"}, true, ""},
+        {{"cpp:const"}, false, ""},
+        {{"cpp:arrayx"}, true, ""},
+        {{"cpp:rangex:foo"}, true, ""},
+        {{"cpp:"}, true, ""},
+        {{"CPP:type:X"}, true, ""},
+        {{"cpp:Type:X"}, true, ""},
+        {{"xcpp:type:X"}, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        string text;
+        for (const string& m : c.metadata)
+        {
+            text += "[" + m + "]";
+        }
+        EXPECT_EQ(cppMetadataValue(c.metadata, c.inParam), c.expected) << text << " inParam " << c.inParam;
+    }
+}
+
+TEST(TypeNames, SequenceMetadataValueLeavesOutTheClassEntry)
+{
+    EXPECT_EQ(sequenceMetadataValue({"cpp:class"}, false), "");
+    EXPECT_EQ(sequenceMetadataValue({"cpp:class", "cpp:type:X"}, false), "X");
+    EXPECT_EQ(sequenceMetadataValue({"cpp:type:X", "cpp:class"}, false), "X");
+    EXPECT_EQ(sequenceMetadataValue({"cpp:class", "cpp:array"}, true), "array");
+    EXPECT_EQ(sequenceMetadataValue({"cpp:range:array"}, true), "range:array");
+    EXPECT_EQ(sequenceMetadataValue({}, false), "");
+}
+
+// ----------------------------------------------------------------------
+// Type strings
+// ----------------------------------------------------------------------
+
+const char* const schema = R"(
+module M
+{
+    class C;
+    interface I { };
+    struct St { int a; };
+    ["cpp:class"] struct CSt { int a; };
+    struct delete { int a; };
+    enum E { A, B };
+    enum new { X };
+    dictionary<string, int> D;
+    sequence<int> IntSeq;
+    sequence<string> StrSeq;
+    sequence<bool> BoolSeq;
+    sequence<St> StSeq;
+    sequence<C> CSeq;
+    sequence<C*> PrxSeq;
+    sequence<["cpp:type:wstring"] string> WElemSeq;
+    ["cpp:type:::std::list< ::Zeq::Int>"] sequence<int> IntList;
+    sequence<IntSeq> SeqSeq;
+};
+["cpp:type:wstring"] module W
+{
+    sequence<string> WSeq;
+    ["cpp:type:string"] module N
+    {
+        sequence<string> NSeq;
+        module Deep
+        {
+            sequence<string> DSeq;
+        };
+    };
+    module Q
+    {
+        sequence<string> QSeq;
+    };
+};
+module Plain
+{
+    sequence<string> PSeq;
+};
+)";
+
+class TypeStrings : public TreeFixture
+{
+protected:
+    void SetUp() override { parse(schema); }
+
+    // "builtin:K" for a built-in, "proxy:S" for the proxy of class S, else
+    // the scoped name of a type definition (a class declaration for a
+    // class).
+    TypePtr typeOf(const string& key)
+    {
+        if (key.compare(0, 8, "builtin:") == 0)
+        {
+            BuiltinKind kind;
+            EXPECT_TRUE(Builtin::kindOfKeyword(key.substr(8), kind)) << key;
+            return unit->builtin(kind);
+        }
+        if (key.compare(0, 6, "proxy:") == 0)
+        {
+            return new Proxy(declarationOf(key.substr(6)));
+        }
+        for (const ContainedPtr& c : unit->findByScopedName(key))
+        {
+            if (TypePtr t = TypePtr::dynamicCast(c))
+            {
+                return t;
+            }
+        }
+        ADD_FAILURE() << key << " is not a type";
+        return nullptr;
+    }
+
+    ClassDeclPtr declarationOf(const string& scopedName)
+    {
+        for (const ContainedPtr& c : unit->findByScopedName(scopedName))
+        {
+            if (ClassDeclPtr d = ClassDeclPtr::dynamicCast(c))
+            {
+                return d;
+            }
+        }
+        ADD_FAILURE() << scopedName << " has no class declaration";
+        return nullptr;
+    }
+};
+
+struct Row
+{
+    string type;
+    StringList metadata;
+    bool useWide;
+    string value;   // typeString, inParam false (and returnTypeString)
+    string valueIn; // typeString, inParam true
+    string in;      // inTypeString
+    string out;     // outTypeString
+};
+
+const string intPair = "::std::pair<const ::Zeq::Int*, const ::Zeq::Int*>";
+const string intSeqRange = "::std::pair< ::M::IntSeq::const_iterator,  ::M::IntSeq::const_iterator>";
+const string dequeRange =
+    "::std::pair< ::std::deque< ::Zeq::Int>::const_iterator,  ::std::deque< ::Zeq::Int>::const_iterator>";
+const string narrowPair = "::std::pair<const ::std::string*, const ::std::string*>";
+const string widePair = "::std::pair<const ::Zeq::Wstring*, const ::Zeq::Wstring*>";
+
+const Row rows[] = {
+    // Built-in types: the three columns of the built-in table.
+    {"builtin:byte", {}, false, "::Zeq::Byte", "::Zeq::Byte", "::Zeq::Byte", "::Zeq::Byte&"},
+    {"builtin:bool", {}, false, "bool", "bool", "bool", "bool&"},
+    {"builtin:short", {}, false, "::Zeq::Short", "::Zeq::Short", "::Zeq::Short", "::Zeq::Short&"},
+    {"builtin:int", {}, false, "::Zeq::Int", "::Zeq::Int", "::Zeq::Int", "::Zeq::Int&"},
+    {"builtin:long", {}, false, "::Zeq::Long", "::Zeq::Long", "::Zeq::Long", "::Zeq::Long&"},
+    {"builtin:float", {}, false, "::Zeq::Float", "::Zeq::Float", "::Zeq::Float", "::Zeq::Float&"},
+    {"builtin:double", {}, false, "::Zeq::Double", "::Zeq::Double", "::Zeq::Double", "::Zeq::Double&"},
+    {"builtin:Object",
+     {},
+     false,
+     "::Zeq::ObjectPtr",
+     "::Zeq::ObjectPtr",
+     "const ::Zeq::ObjectPtr&",
+     "::Zeq::ObjectPtr&"},
+    {"builtin:Object*",
+     {},
+     false,
+     "::Zeq::ObjectPrx",
+     "::Zeq::ObjectPrx",
+     "const ::Zeq::ObjectPrx&",
+     "::Zeq::ObjectPrx&"},
+    {"builtin:LocalObject",
+     {},
+     false,
+     "::Zeq::LocalObjectPtr",
+     "::Zeq::LocalObjectPtr",
+     "const ::Zeq::LocalObjectPtr&",
+     "::Zeq::LocalObjectPtr&"},
+    // Only strings have a wide form.
+    {"builtin:int", {"cpp:type:wstring"}, true, "::Zeq::Int", "::Zeq::Int", "::Zeq::Int", "::Zeq::Int&"},
+
+    // Strings: the default, and the place's own entry over it.
+    {"builtin:string", {}, false, "::std::string", "::std::string", "const ::std::string&", "::std::string&"},
+    {"builtin:string", {}, true, "::Zeq::Wstring", "::Zeq::Wstring", "const ::Zeq::Wstring&", "::Zeq::Wstring&"},
+    {"builtin:string",
+     {"cpp:type:wstring"},
+     false,
+     "::Zeq::Wstring",
+     "::Zeq::Wstring",
+     "const ::Zeq::Wstring&",
+     "::Zeq::Wstring&"},
+    {"builtin:string",
+     {"cpp:type:string"},
+     true,
+     "::std::string",
+     "::std::string",
+     "const ::std::string&",
+     "::std::string&"},
+    {"builtin:string",
+     {"ami", "cpp:type:wstring"},
+     false,
+     "::Zeq::Wstring",
+     "::Zeq::Wstring",
+     "const ::Zeq::Wstring&",
+     "::Zeq::Wstring&"},
+    // The first cpp: entry that means something decides; "cpp:array"
+    // does, so the later wstring entry is not consulted.
+    {"builtin:string",
+     {"cpp:array", "cpp:type:wstring"},
+     false,
+     "::std::string",
+     "::std::string",
+     "const ::std::string&",
+     "::std::string&"},
+    {"builtin:string",
+     {"cpp:array", "cpp:type:string"},
+     true,
+     "::Zeq::Wstring",
+     "::Zeq::Wstring",
+     "const ::Zeq::Wstring&",
+     "::Zeq::Wstring&"},
+
+    // Classes, interfaces and proxies.
+    {"::M::C", {}, false, "::M::CPtr", "::M::CPtr", "const ::M::CPtr&", "::M::CPtr&"},
+    {"::M::I", {}, false, "::M::IPtr", "::M::IPtr", "const ::M::IPtr&", "::M::IPtr&"},
+    {"proxy:::M::C", {}, false, "::M::CPrx", "::M::CPrx", "const ::M::CPrx&", "::M::CPrx&"},
+    {"proxy:::M::I", {"cpp:array"}, false, "::M::IPrx", "::M::IPrx", "const ::M::IPrx&", "::M::IPrx&"},
+
+    // Structures; "cpp:class" on a structure is ignored.
+    {"::M::St", {}, false, "::M::St", "::M::St", "const ::M::St&", "::M::St&"},
+    {"::M::CSt", {}, false, "::M::CSt", "::M::CSt", "const ::M::CSt&", "::M::CSt&"},
+    {"::M::CSt", {"cpp:class"}, false, "::M::CSt", "::M::CSt", "const ::M::CSt&", "::M::CSt&"},
+    {"::M::delete", {}, false, "::M::_cpp_delete", "::M::_cpp_delete", "const ::M::_cpp_delete&", "::M::_cpp_delete&"},
+
+    // Enumerations go in by value; dictionaries by reference.
+    {"::M::E", {}, false, "::M::E", "::M::E", "::M::E", "::M::E&"},
+    {"::M::new", {}, false, "::M::_cpp_new", "::M::_cpp_new", "::M::_cpp_new", "::M::_cpp_new&"},
+    {"::M::D", {}, false, "::M::D", "::M::D", "const ::M::D&", "::M::D&"},
+    {"::M::D", {"cpp:array"}, false, "::M::D", "::M::D", "const ::M::D&", "::M::D&"},
+
+    // Sequences, by the metadata of the place of use.
+    {"::M::IntSeq", {}, false, "::M::IntSeq", "::M::IntSeq", "const ::M::IntSeq&", "::M::IntSeq&"},
+    {"::M::IntSeq", {"cpp:array"}, false, "::M::IntSeq", intPair, "const " + intPair + "&", "::M::IntSeq&"},
+    {"::M::IntSeq", {"cpp:range:array"}, false, "::M::IntSeq", intPair, "const " + intPair + "&", "::M::IntSeq&"},
+    {"::M::IntSeq", {"cpp:range"}, false, "::M::IntSeq", intSeqRange, "const " + intSeqRange + "&", "::M::IntSeq&"},
+    {"::M::IntSeq",
+     {"cpp:range:::std::deque< ::Zeq::Int>"},
+     false,
+     "::M::IntSeq",
+     dequeRange,
+     "const " + dequeRange + "&",
+     "::M::IntSeq&"},
+    {"::M::IntSeq",
+     {"cpp:range:std::deque<int>"},
+     false,
+     "::M::IntSeq",
+     "::std::pair<std::deque<int>::const_iterator, std::deque<int>::const_iterator>",
+     "const ::std::pair<std::deque<int>::const_iterator, std::deque<int>::const_iterator>&",
+     "::M::IntSeq&"},
+    {"::M::IntSeq",
+     {"cpp:type:::std::list< ::Zeq::Int>"},
+     false,
+     "::std::list< ::Zeq::Int>",
+     "::std::list< ::Zeq::Int>",
+     "const ::std::list< ::Zeq::Int>&",
+     "::std::list< ::Zeq::Int>&"},
+    // "cpp:class" never changes a sequence, not even as an out parameter.
+    {"::M::IntSeq", {"cpp:class"}, false, "::M::IntSeq", "::M::IntSeq", "const ::M::IntSeq&", "::M::IntSeq&"},
+    {"::M::IntSeq", {"cpp:class", "cpp:type:X"}, false, "X", "X", "const X&", "X&"},
+    // The sequence's own metadata does not change how a place spells it.
+    {"::M::IntList", {}, false, "::M::IntList", "::M::IntList", "const ::M::IntList&", "::M::IntList&"},
+    {"::M::SeqSeq",
+     {"cpp:array"},
+     false,
+     "::M::SeqSeq",
+     "::std::pair<const ::M::IntSeq*, const ::M::IntSeq*>",
+     "const ::std::pair<const ::M::IntSeq*, const ::M::IntSeq*>&",
+     "::M::SeqSeq&"},
+
+    // Array elements of every kind.
+    {"::M::BoolSeq",
+     {"cpp:array"},
+     false,
+     "::M::BoolSeq",
+     "::std::pair<const bool*, const bool*>",
+     "const ::std::pair<const bool*, const bool*>&",
+     "::M::BoolSeq&"},
+    {"::M::StSeq",
+     {"cpp:array"},
+     false,
+     "::M::StSeq",
+     "::std::pair<const ::M::St*, const ::M::St*>",
+     "const ::std::pair<const ::M::St*, const ::M::St*>&",
+     "::M::StSeq&"},
+    {"::M::CSeq",
+     {"cpp:array"},
+     false,
+     "::M::CSeq",
+     "::std::pair<const ::M::CPtr*, const ::M::CPtr*>",
+     "const ::std::pair<const ::M::CPtr*, const ::M::CPtr*>&",
+     "::M::CSeq&"},
+    {"::M::PrxSeq",
+     {"cpp:array"},
+     false,
+     "::M::PrxSeq",
+     "::std::pair<const ::M::CPrx*, const ::M::CPrx*>",
+     "const ::std::pair<const ::M::CPrx*, const ::M::CPrx*>&",
+     "::M::PrxSeq&"},
+
+    // String elements follow the sequence's modules and its element
+    // metadata, never the caller's default.
+    {"::M::StrSeq", {"cpp:array"}, false, "::M::StrSeq", narrowPair, "const " + narrowPair + "&", "::M::StrSeq&"},
+    {"::M::StrSeq", {"cpp:array"}, true, "::M::StrSeq", narrowPair, "const " + narrowPair + "&", "::M::StrSeq&"},
+    {"::M::WElemSeq", {"cpp:array"}, false, "::M::WElemSeq", widePair, "const " + widePair + "&", "::M::WElemSeq&"},
+    {"::W::WSeq", {"cpp:array"}, false, "::W::WSeq", widePair, "const " + widePair + "&", "::W::WSeq&"},
+    {"::W::N::NSeq", {"cpp:array"}, true, "::W::N::NSeq", narrowPair, "const " + narrowPair + "&", "::W::N::NSeq&"},
+    {"::W::N::Deep::DSeq",
+     {"cpp:array"},
+     false,
+     "::W::N::Deep::DSeq",
+     narrowPair,
+     "const " + narrowPair + "&",
+     "::W::N::Deep::DSeq&"},
+    {"::W::Q::QSeq", {"cpp:array"}, false, "::W::Q::QSeq", widePair, "const " + widePair + "&", "::W::Q::QSeq&"},
+    {"::Plain::PSeq", {"cpp:array"}, true, "::Plain::PSeq", narrowPair, "const " + narrowPair + "&", "::Plain::PSeq&"},
+};
+
+TEST_F(TypeStrings, EveryKindAndMetadataForm)
+{
+    for (const Row& r : rows)
+    {
+        string md;
+        for (const string& m : r.metadata)
+        {
+            md += "[" + m + "]";
+        }
+        const string where = r.type + " " + md + (r.useWide ? " wide" : " narrow");
+        const TypePtr t = typeOf(r.type);
+        ASSERT_TRUE(t) << where;
+        EXPECT_EQ(typeString(t, r.useWide, r.metadata, false), r.value) << where;
+        EXPECT_EQ(typeString(t, r.useWide, r.metadata, true), r.valueIn) << where;
+        EXPECT_EQ(inTypeString(t, r.useWide, r.metadata), r.in) << where;
+        EXPECT_EQ(outTypeString(t, r.useWide, r.metadata), r.out) << where;
+        EXPECT_EQ(returnTypeString(t, r.useWide, r.metadata), r.value) << where;
+    }
+}
+
+TEST_F(TypeStrings, NoType)
+{
+    EXPECT_EQ(returnTypeString(nullptr, false, {}), "void");
+    EXPECT_EQ(returnTypeString(nullptr, true, {"cpp:type:wstring"}), "void");
+    EXPECT_EQ(typeString(nullptr, false, {}, false), "???");
+    EXPECT_EQ(inTypeString(nullptr, false, {}), "???");
+    EXPECT_EQ(outTypeString(nullptr, false, {}), "???");
+}
+
+TEST_F(TypeStrings, WideStringModules)
+{
+    struct Case
+    {
+        string sequence;
+        bool wide;
+    };
+    const Case cases[] = {
+        {"::M::StrSeq", false},        {"::M::WElemSeq", false}, {"::W::WSeq", true},      {"::W::N::NSeq", false},
+        {"::W::N::Deep::DSeq", false}, {"::W::Q::QSeq", true},   {"::Plain::PSeq", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(inWideStringModule(SequencePtr::dynamicCast(typeOf(c.sequence))), c.wide) << c.sequence;
+    }
+}
+
+TEST_F(TypeStrings, TheFullProfileSpellsTheStandardWideString)
+{
+    ASSERT_EQ(featureProfile(), FeatureProfile::Embedded);
+    setFeatureProfile(FeatureProfile::Full);
+    const TypePtr s = typeOf("builtin:string");
+    const string value = typeString(s, true, {}, false);
+    const string in = inTypeString(s, false, {"cpp:type:wstring"});
+    const string out = outTypeString(s, true, {});
+    const string narrow = typeString(s, false, {}, false);
+    const string pair = typeString(typeOf("::W::WSeq"), false, {"cpp:array"}, true);
+    setFeatureProfile(FeatureProfile::Embedded);
+
+    EXPECT_EQ(value, "::std::wstring");
+    EXPECT_EQ(in, "const ::std::wstring&");
+    EXPECT_EQ(out, "::std::wstring&");
+    EXPECT_EQ(narrow, "::std::string");
+    EXPECT_EQ(pair, "::std::pair<const ::std::wstring*, const ::std::wstring*>");
+    EXPECT_EQ(typeString(s, true, {}, false), "::Zeq::Wstring");
+}
+
+TEST(TypeNames, OperationModeString)
+{
+    EXPECT_EQ(operationModeString(OperationMode::Normal), "::Zeq::Normal");
+    EXPECT_EQ(operationModeString(OperationMode::Nonmutating), "::Zeq::Nonmutating");
+    EXPECT_EQ(operationModeString(OperationMode::Idempotent), "::Zeq::Idempotent");
+    EXPECT_EQ(operationModeString(static_cast<OperationMode>(7)), "???");
+}
+
+} // namespace
