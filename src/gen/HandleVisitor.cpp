@@ -1,14 +1,123 @@
 #include "gen/HandleVisitor.h"
 
+#include "cppmap/TypeNames.h"
+
+#include <string>
+
 using namespace std;
-using ZeqUtilInternal::Output;
+using namespace ZeqUtilInternal;
+
+namespace
+{
+
+// Whether ProxyVisitor defines the proxy class of cl in this file: it writes
+// the proxy classes of every module opening that holds a non-local class
+// definition, local classes included, and no others. Code that converts a
+// proxy pointer to its base or creates a proxy object needs the complete
+// class, so it is written only where the class is defined; a local class in
+// a module without non-local ones has only its forward declaration.
+bool proxyClassDefined(const Morv::ClassDefPtr& cl)
+{
+    const Morv::ContainerPtr container = cl->container();
+    return container && container->containsNonLocalClassDef();
+}
+
+} // namespace
 
 Morv::ZeqInternalVisitor::ZeqInternalVisitor(Output& h, Output& c, const string& exportSymbol)
     : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
+bool Morv::ZeqInternalVisitor::enterUnit(const UnitPtr& p)
+{
+    if (!p->containsClassDecl())
+    {
+        return false;
+    }
+    H << bl << nl << "namespace ZeqInternal" << nl << "{";
+    return true;
+}
+
+void Morv::ZeqInternalVisitor::leaveUnit(const UnitPtr&)
+{
+    H << bl << nl << "}";
+}
+
+void Morv::ZeqInternalVisitor::onClassDecl(const ClassDeclPtr& p)
+{
+    const string scoped = escapeName(p->scopedName());
+    H << bl << nl << _dllExport << "::Zeq::Object* upCast(" << scoped << "*);";
+    H << nl << _dllExport << "::ZeqProxy::Zeq::Object* upCast(::ZeqProxy" << scoped << "*);";
+}
+
+bool Morv::ZeqInternalVisitor::enterClassDef(const ClassDefPtr& p)
+{
+    const string scoped = escapeName(p->scopedName());
+    C << bl << nl << "::Zeq::Object* ZeqInternal::upCast(" << scoped << "* p) { return p; }";
+    if (proxyClassDefined(p))
+    {
+        C << nl << "::ZeqProxy::Zeq::Object* ZeqInternal::upCast(::ZeqProxy" << scoped << "* p) { return p; }";
+    }
+    return true;
+}
+
 Morv::HandleVisitor::HandleVisitor(Output& h, Output& c, const string& exportSymbol)
     : H(h), C(c), _dllExport(exportSymbol)
 {
+}
+
+bool Morv::HandleVisitor::enterModule(const ModulePtr& p)
+{
+    if (!p->containsClassDecl())
+    {
+        return false;
+    }
+    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    return true;
+}
+
+void Morv::HandleVisitor::leaveModule(const ModulePtr&)
+{
+    H << bl << nl << "}";
+}
+
+// The handle names keep the name as written: a class named delete is
+// _cpp_delete, but its handles are deletePtr and deletePrx, the names the
+// type spelling builds from the whole scoped name plus the suffix.
+void Morv::HandleVisitor::onClassDecl(const ClassDeclPtr& p)
+{
+    const string name = p->name();
+    const string scoped = escapeName(p->scopedName());
+    H << bl << nl << "typedef ::ZeqInternal::Handle< " << scoped << "> " << name << "Ptr;";
+    H << nl << "typedef ::ZeqInternal::ProxyHandle< ::ZeqProxy" << scoped << "> " << name << "Prx;";
+    H << bl << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*, " << name << "Prx&);";
+    H << nl << _dllExport << "void __patch__" << name << "Ptr(void*, ::Zeq::ObjectPtr&);";
+}
+
+// The proxy is not checked against the declared type: the remote side is
+// trusted to send a proxy of the interface the operation declares.
+bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
+{
+    if (!proxyClassDefined(p))
+    {
+        return true;
+    }
+    const string prefix = escapeName(p->scopePrefix());
+    C << bl << nl << "void" << nl << prefix.substr(2) << "__read(::ZeqInternal::BasicStream* __is, " << prefix
+      << p->name() << "Prx& v)";
+    C << sb;
+    C << nl << "::Zeq::ObjectPrx proxy;";
+    C << nl << "__is->read(proxy);";
+    C << nl << "if(!proxy)";
+    C << sb;
+    C << nl << "v = 0;";
+    C << eb;
+    C << nl << "else";
+    C << sb;
+    C << nl << "v = new ::ZeqProxy" << escapeName(p->scopedName()) << ';';
+    C << nl << "v->__copyFrom(proxy);";
+    C << eb;
+    C << eb;
+    return true;
 }

@@ -9,10 +9,27 @@
 namespace Morv
 {
 
+// The conversions from every generated servant and proxy class to its
+// runtime base, which the runtime's handle templates call.
+//
+// Writes: the upCast declarations into the header (one pair per class
+// declaration, local ones included); their definitions into the source as
+// qualified definitions at file level (one pair per class definition).
+// Namespaces: opens and closes ::ZeqInternal in the header; the module
+// namespaces are not reopened, every name is fully scoped.
+// Expects: the forward declarations of ProxyDeclVisitor (::ZeqProxy::M::C)
+// and ObjectDeclVisitor (::M::C) before it in the header; the complete
+// servant classes (ObjectVisitor) and proxy classes (ProxyVisitor) in the
+// header that the source includes.
 class ZeqInternalVisitor : public ParserVisitor
 {
 public:
     ZeqInternalVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+
+    bool enterUnit(const UnitPtr&) override;
+    void leaveUnit(const UnitPtr&) override;
+    void onClassDecl(const ClassDeclPtr&) override;
+    bool enterClassDef(const ClassDefPtr&) override;
 
 private:
     ZeqUtilInternal::Output& H;
@@ -20,10 +37,30 @@ private:
     std::string _dllExport;
 };
 
+// The servant handle (M::CPtr) and proxy handle (M::CPrx) of every class and
+// interface, the declarations of the proxy reading function __read and of
+// the patch function __patch__CPtr that the marshalling code calls, and the
+// definition of __read.
+//
+// Writes: the typedefs and declarations into the header, one group per
+// class declaration; __read into the source, as a qualified definition at
+// file level, one per class definition. (__patch__CPtr is defined by
+// ObjectVisitor.)
+// Namespaces: opens and closes one namespace per module opening that holds
+// a class declaration (header only).
+// Expects: the forward declarations of ProxyDeclVisitor and
+// ObjectDeclVisitor and the upCast declarations of ZeqInternalVisitor
+// before it in the header; the complete proxy classes (ProxyVisitor) in the
+// header that the source includes.
 class HandleVisitor : public ParserVisitor
 {
 public:
     HandleVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+
+    bool enterModule(const ModulePtr&) override;
+    void leaveModule(const ModulePtr&) override;
+    void onClassDecl(const ClassDeclPtr&) override;
+    bool enterClassDef(const ClassDefPtr&) override;
 
 private:
     ZeqUtilInternal::Output& H;

@@ -1,14 +1,446 @@
 #include "gen/ProxyVisitor.h"
 
-using namespace std;
-using ZeqUtilInternal::Output;
+#include "cppmap/Metadata.h"
+#include "cppmap/RuntimeFacts.h"
+#include "cppmap/StreamCode.h"
+#include "cppmap/TypeNames.h"
 
-Morv::ProxyDeclVisitor::ProxyDeclVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+#include <string>
+#include <vector>
+
+using namespace std;
+using namespace ZeqUtilInternal;
+
+namespace
 {
+
+// The parameter lists of one operation's stubs, each element one piece of
+// a parameter list. The asynchronous lists hold the in parameters only: the
+// callback receives the results.
+struct StubLists
+{
+    vector<string> types;
+    vector<string> declarations;
+    vector<string> arguments;
+    vector<string> asyncTypes;
+    vector<string> asyncDeclarations;
+    vector<string> asyncArguments;
+    Morv::ParamDeclList inParams;
+    Morv::ParamDeclList outParams;
+};
+
+StubLists stubLists(const Morv::OperationPtr& op, bool wideStringDefault)
+{
+    StubLists l;
+    for (const Morv::ParamDeclPtr& p : op->parameters())
+    {
+        const string name = Morv::escapeName(p->name());
+        if (p->isOutParam())
+        {
+            const string type = Morv::outTypeString(p->type(), wideStringDefault, p->metadata());
+            l.types.push_back(type);
+            l.declarations.push_back(type + " " + name);
+            l.arguments.push_back(name);
+            l.outParams.push_back(p);
+        }
+        else
+        {
+            const string type = Morv::inTypeString(p->type(), wideStringDefault, p->metadata());
+            l.types.push_back(type);
+            l.declarations.push_back(type + " " + name);
+            l.arguments.push_back(name);
+            l.asyncTypes.push_back(type);
+            l.asyncDeclarations.push_back(type + " " + name);
+            l.asyncArguments.push_back(name);
+            l.inParams.push_back(p);
+        }
+    }
+    return l;
+}
+
+// A preprocessor line inside indented code starts in column 0.
+void directive(Output& out, const string& text)
+{
+    out << zi << nl << text << ri;
+}
+
+// Lets an exception through unchanged on the one compiler whose code for
+// the handlers above would otherwise lose it.
+void guardedCatchAll(Output& out)
+{
+    directive(out, "#if defined(_MSC_VER) && defined(_M_ARM) // ARM bug.");
+    out << nl << "catch(...)";
+    out << sb;
+    out << nl << "throw;";
+    out << eb;
+    directive(out, "#endif");
+}
+
+// The typed factory operations that hide the untyped ones of
+// ::ZeqProxy::Zeq::Object. Guard names the feature macro a group depends on;
+// operations of one group are consecutive.
+struct FactoryOperation
+{
+    const char* suffix;
+    const char* body;
+    const char* guard;
+};
+
+const FactoryOperation factoryOperations[] = {
+    {"> zeq_context(const ::Zeq::Context& __context) const",
+     "*>(::ZeqProxy::Zeq::Object::zeq_context(__context).get());", nullptr},
+    {"> zeq_secure(bool __secure) const", "*>(::ZeqProxy::Zeq::Object::zeq_secure(__secure).get());", nullptr},
+    {"> zeq_router(const ::Zeq::RouterPrx& __router) const", "*>(::ZeqProxy::Zeq::Object::zeq_router(__router).get());",
+     "ZEQE_HAS_ROUTER"},
+    {"> zeq_locator(const ::Zeq::LocatorPrx& __locator) const",
+     "*>(::ZeqProxy::Zeq::Object::zeq_locator(__locator).get());", "ZEQE_HAS_LOCATOR"},
+    {"> zeq_adapterId(const std::string& __id) const", "*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());",
+     "ZEQE_HAS_LOCATOR"},
+    {"> zeq_twoway() const", "*>(::ZeqProxy::Zeq::Object::zeq_twoway().get());", nullptr},
+    {"> zeq_oneway() const", "*>(::ZeqProxy::Zeq::Object::zeq_oneway().get());", nullptr},
+    {"> zeq_batchOneway() const", "*>(::ZeqProxy::Zeq::Object::zeq_batchOneway().get());", nullptr},
+    {"> zeq_datagram() const", "*>(::ZeqProxy::Zeq::Object::zeq_datagram().get());", nullptr},
+    {"> zeq_batchDatagram() const", "*>(::ZeqProxy::Zeq::Object::zeq_batchDatagram().get());", nullptr},
+    {"> zeq_timeout(int __timeout) const", "*>(::ZeqProxy::Zeq::Object::zeq_timeout(__timeout).get());", nullptr},
+};
+
+void writeFactoryOperations(Output& H, const string& name)
+{
+    string openGuard;
+    for (const FactoryOperation& f : factoryOperations)
+    {
+        const string guard = f.guard ? f.guard : "";
+        if (guard != openGuard && !openGuard.empty())
+        {
+            directive(H, "#endif // " + openGuard);
+        }
+        if (guard != openGuard && !guard.empty())
+        {
+            H << nl;
+            directive(H, "#ifdef " + guard);
+            H << nl;
+        }
+        else
+        {
+            H << nl << nl;
+        }
+        openGuard = guard;
+        H << "::ZeqInternal::ProxyHandle<" << name << f.suffix;
+        H << sb;
+        H << nl << "return dynamic_cast<" << name << f.body;
+        H << eb;
+    }
+    if (!openGuard.empty())
+    {
+        directive(H, "#endif // " + openGuard);
+    }
+}
+
+} // namespace
+
+Morv::ProxyDeclVisitor::ProxyDeclVisitor(Output& h, Output&, const string&) : H(h) {}
+
+// Every class declaration, local or not, gets a forward declaration: the
+// handle typedefs and upCast declarations that follow name them all.
+bool Morv::ProxyDeclVisitor::enterUnit(const UnitPtr& p)
+{
+    if (!p->containsClassDecl())
+    {
+        return false;
+    }
+    H << bl << nl << "namespace ZeqProxy" << nl << "{";
+    return true;
+}
+
+void Morv::ProxyDeclVisitor::leaveUnit(const UnitPtr&)
+{
+    H << bl << nl << "}";
+}
+
+bool Morv::ProxyDeclVisitor::enterModule(const ModulePtr& p)
+{
+    if (!p->containsClassDecl())
+    {
+        return false;
+    }
+    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    return true;
+}
+
+void Morv::ProxyDeclVisitor::leaveModule(const ModulePtr&)
+{
+    H << bl << nl << "}";
+}
+
+void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
+{
+    H << bl << nl << "class " << escapeName(p->name()) << ';';
 }
 
 Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+    : H(h), C(c), _dllExport(exportSymbol), _wideStringDefault(false)
 {
+}
+
+bool Morv::ProxyVisitor::enterUnit(const UnitPtr& p)
+{
+    if (!p->containsNonLocalClassDef())
+    {
+        return false;
+    }
+    H << bl << nl << "namespace ZeqProxy" << nl << "{";
+    return true;
+}
+
+void Morv::ProxyVisitor::leaveUnit(const UnitPtr&)
+{
+    H << bl << nl << "}";
+}
+
+bool Morv::ProxyVisitor::enterModule(const ModulePtr& p)
+{
+    if (!p->containsNonLocalClassDef())
+    {
+        return false;
+    }
+    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
+    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    return true;
+}
+
+void Morv::ProxyVisitor::leaveModule(const ModulePtr&)
+{
+    H << bl << nl << "}";
+    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+}
+
+bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
+{
+    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
+
+    H << bl << nl << "class " << escapeName(p->name()) << " : ";
+    const ClassDefList bases = p->baseClasses();
+    if (bases.empty())
+    {
+        H << "virtual public ::ZeqProxy::Zeq::Object";
+    }
+    else
+    {
+        // The bases line up under the first one.
+        H << ai;
+        for (ClassDefList::const_iterator q = bases.begin(); q != bases.end(); ++q)
+        {
+            if (q != bases.begin())
+            {
+                H << ',' << nl;
+            }
+            H << "virtual public ::ZeqProxy" << escapeName((*q)->scopedName());
+        }
+        H << ri;
+    }
+    H << sb;
+    H << dec << nl << "public:" << inc;
+    return true;
+}
+
+void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
+{
+    const string name = escapeName(p->name());
+    const string scoped = escapeName(p->scopedName());
+
+    writeFactoryOperations(H, name);
+
+    H << nl << nl << _dllExport << "static const ::std::string& zeq_staticId();";
+    H << nl << dec << nl << "private:" << inc;
+    H << nl << nl << _dllExport << "virtual ::ZeqProxy::Zeq::Object* __newInstance() const;";
+    H << eb << ';';
+
+    // The servant code defines the type-id array in this source file; the
+    // proxy answers with the same entry.
+    C << bl << nl << "const ::std::string&" << nl << "ZeqProxy" << scoped << "::zeq_staticId()";
+    C << sb;
+    C << nl << "return " << p->flatScopePrefix() << p->name() << "_ids[" << ownTypeIdIndex(p) << "];";
+    C << eb;
+
+    C << bl << nl << "::ZeqProxy::Zeq::Object*" << nl << "ZeqProxy" << scoped << "::__newInstance() const";
+    C << sb;
+    C << nl << "return new " << name << ";";
+    C << eb;
+
+    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+}
+
+void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
+{
+    const ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
+    const string name = p->name();
+    const string escaped = escapeName(name);
+    const string nameConstant = p->flatScopePrefix() + name + "_name";
+    const TypePtr ret = p->returnType();
+    const string retS = returnTypeString(ret, _wideStringDefault, p->metadata());
+    const string deprecate = deprecationPrefix(p, cl);
+    const StubLists l = stubLists(p, _wideStringDefault);
+    const char* const returnKeyword = ret ? "return " : "";
+
+    // The public stubs pass a null context, or the caller's, to the one
+    // private member that performs the call.
+    H << bl << nl << deprecate << retS << ' ' << escaped << spar << l.declarations << epar;
+    H << sb;
+    H << nl << returnKeyword << escaped << spar << l.arguments << "0" << epar << ';';
+    H << eb;
+    H << nl << deprecate << retS << ' ' << escaped << spar << l.declarations << "const ::Zeq::Context& __ctx" << epar;
+    H << sb;
+    H << nl << returnKeyword << escaped << spar << l.arguments << "&__ctx" << epar << ';';
+    H << eb;
+    H << nl << dec << nl << "private:" << inc;
+    H << bl << nl << _dllExport << retS << ' ' << escaped << spar << l.types << "const ::Zeq::Context*" << epar << ';';
+    H << nl << dec << nl << "public:" << inc;
+
+    C << bl << nl << retS << nl << "ZeqProxy" << escapeName(p->scopedName()) << spar << l.declarations
+      << "const ::Zeq::Context* __ctx" << epar;
+    C << sb;
+    C << nl << "int __cnt = 0;";
+    C << nl << "while(true)";
+    C << sb;
+    C << nl << "::ZeqInternal::RequestHandlerPtr __handler;";
+    C << nl << "try";
+    C << sb;
+    if (p->hasOutputs())
+    {
+        C << nl << "__checkTwowayOnly(" << nameConstant << ");";
+    }
+    C << nl << "__handler = __getRequestHandler();";
+    C << nl << "::ZeqInternal::Outgoing __outS(__handler.get(), _reference.get(), " << nameConstant << ", "
+      << operationModeString(p->effectiveMode()) << ", __ctx);";
+    if (!l.inParams.empty())
+    {
+        C << nl << "try";
+        C << sb;
+        C << nl << "::ZeqInternal::BasicStream* __os = __outS.os();";
+        writeParamsMarshal(C, l.inParams, TypePtr(), StringList(), true);
+        if (p->inParamsCarryClasses())
+        {
+            C << nl << "__os->writePendingObjects();";
+        }
+        C << eb;
+        C << nl << "catch(const ::Zeq::LocalException& __ex)";
+        C << sb;
+        C << nl << "__outS.abort(__ex);";
+        C << eb;
+    }
+    C << nl << "bool __ok = __outS.invoke();";
+    C << nl << "try";
+    C << sb;
+    C << nl << "if(!__ok)";
+    C << sb;
+    const ExceptionList throws = sortedThrows(p);
+    if (throws.empty())
+    {
+        C << nl << "__outS.is()->throwUnknownUserException();";
+    }
+    else
+    {
+        C << nl << "try";
+        C << sb;
+        C << nl << "__outS.is()->throwException();";
+        C << eb;
+        for (const ExceptionPtr& e : throws)
+        {
+            C << nl << "catch(const " << escapeName(e->scopedName()) << "&)";
+            C << sb;
+            C << nl << "throw;";
+            C << eb;
+        }
+        C << nl << "catch(const ::Zeq::UserException& __ex)";
+        C << sb;
+        C << nl << "::Zeq::UnknownUserException __uex(__FILE__, __LINE__);";
+        C << nl << "__uex.unknown = __ex.zeq_name();";
+        C << nl << "throw __uex;";
+        C << eb;
+    }
+    C << eb;
+    // Out parameters are the caller's references; only the result needs a
+    // local.
+    writeLocalDeclarations(C, ParamDeclList(), ret, p->metadata(), _wideStringDefault, false);
+    if (ret || !l.outParams.empty())
+    {
+        C << nl << "::ZeqInternal::BasicStream* __is = __outS.is();";
+        writeParamsUnmarshal(C, l.outParams, ret, p->metadata(), false);
+        if (p->outputsCarryClasses())
+        {
+            C << nl << "__is->readPendingObjects();";
+        }
+        if (ret)
+        {
+            C << nl << "return __ret;";
+        }
+    }
+    C << eb;
+    C << nl << "catch(const ::Zeq::LocalException& __ex)";
+    C << sb;
+    C << nl << "throw ::ZeqInternal::LocalExceptionWrapper(__ex, false);";
+    C << eb;
+    guardedCatchAll(C);
+    if (!ret)
+    {
+        C << nl << "return;";
+    }
+    C << eb;
+    // A wrapped failure may be retried only when repeating the call is
+    // harmless, which the declared mode promises.
+    C << nl << "catch(const ::ZeqInternal::LocalExceptionWrapper& __ex)";
+    C << sb;
+    if (p->mode() == OperationMode::Idempotent || p->mode() == OperationMode::Nonmutating)
+    {
+        C << nl << "__handleExceptionWrapperRelaxed(__handler, __ex, __cnt);";
+    }
+    else
+    {
+        C << nl << "__handleExceptionWrapper(__handler, __ex);";
+    }
+    C << eb;
+    C << nl << "catch(const ::Zeq::LocalException& __ex)";
+    C << sb;
+    C << nl << "__handleException(__handler, __ex, __cnt);";
+    C << eb;
+    guardedCatchAll(C);
+    C << eb;
+    C << eb;
+
+    writeAsyncStubs(cl, p);
+}
+
+// The callback classes these stubs take exist only for non-local classes
+// (AsyncVisitor writes none for a local one), so a local class gets no
+// asynchronous stubs either: they would name an undeclared type.
+void Morv::ProxyVisitor::writeAsyncStubs(const ClassDefPtr& cl, const OperationPtr& p)
+{
+    if (!cl || cl->isLocal() || !(cl->hasMetadataEntry("ami") || p->hasMetadataEntry("ami")))
+    {
+        return;
+    }
+    const string name = p->name();
+    const string callback = escapeName(cl->scopePrefix()) + "AMI_" + cl->name() + "_" + name + "Ptr&";
+    const StubLists l = stubLists(p, _wideStringDefault);
+
+    H << nl << "#ifdef ZEQE_HAS_AMI";
+    H << nl << _dllExport << "bool " << name << "_async" << spar << ("const " + callback) << l.asyncTypes << epar
+      << ';';
+    H << nl << _dllExport << "bool " << name << "_async" << spar << ("const " + callback) << l.asyncTypes
+      << "const ::Zeq::Context&" << epar << ';';
+    H << nl << "#endif";
+
+    const string qualified = "ZeqProxy" + escapeName(p->scopePrefix()) + name + "_async";
+    C << nl << "#ifdef ZEQE_HAS_AMI";
+    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << l.asyncDeclarations
+      << epar;
+    C << sb;
+    C << nl << "return __cb->__invoke" << spar << "this" << l.asyncArguments << "0" << epar << ';';
+    C << eb;
+    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << l.asyncDeclarations
+      << "const ::Zeq::Context& __ctx" << epar;
+    C << sb;
+    C << nl << "return __cb->__invoke" << spar << "this" << l.asyncArguments << "&__ctx" << epar << ';';
+    C << eb;
+    C << nl << "#endif";
 }
