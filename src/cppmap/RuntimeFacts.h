@@ -20,8 +20,14 @@ std::vector<std::string> typeIdList(const ClassDefPtr& cls);
 std::size_t ownTypeIdIndex(const ClassDefPtr& cls);
 
 // The exceptions an operation declares, in the order their handlers are
-// written: by scoped name, each once, and every derived exception before
-// its bases (so that a handler never hides a more derived one).
+// written: each once, and every derived exception before its bases (so
+// that a handler never hides a more derived one). Derivation orders only
+// related exceptions, so ties are broken by scoped name: each place takes
+// the first exception by scoped name among those whose derived exceptions
+// in the list are all placed already. Unrelated exceptions therefore keep
+// their name order, and E2 derived from E1 comes first whichever of the
+// two was declared first. Proxy handlers and servant handlers both use this
+// order.
 ExceptionList sortedThrows(const OperationPtr& operation);
 
 // The names a servant dispatches: all operations, own and inherited, and
