@@ -2,4 +2,203 @@
 
 #include <ostream>
 
-Morv::MetaDataVisitor::MetaDataVisitor(std::ostream& diagnostics) : _out(diagnostics) {}
+using namespace std;
+
+namespace
+{
+
+const string cppPrefix = "cpp:";
+
+bool startsWith(const string& s, const string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+string fileOf(const Morv::SyntaxTreeBasePtr& node)
+{
+    Morv::DefinitionContextPtr dc = node->definitionContext();
+    return dc ? dc->fileName() : string();
+}
+
+} // namespace
+
+Morv::MetaDataVisitor::MetaDataVisitor(ostream& diagnostics) : _out(diagnostics) {}
+
+bool Morv::MetaDataVisitor::enterUnit(const UnitPtr&)
+{
+    return true;
+}
+
+bool Morv::MetaDataVisitor::enterModule(const ModulePtr& m)
+{
+    checkGlobal(m);
+    checkDefinition(m);
+    return true;
+}
+
+void Morv::MetaDataVisitor::onClassDecl(const ClassDeclPtr& c)
+{
+    checkDefinition(c);
+}
+
+bool Morv::MetaDataVisitor::enterClassDef(const ClassDefPtr& c)
+{
+    checkDefinition(c);
+    return true;
+}
+
+bool Morv::MetaDataVisitor::enterException(const ExceptionPtr& e)
+{
+    checkDefinition(e);
+    return true;
+}
+
+bool Morv::MetaDataVisitor::enterStruct(const StructPtr& s)
+{
+    checkDefinition(s);
+    return true;
+}
+
+void Morv::MetaDataVisitor::onOperation(const OperationPtr& p)
+{
+    const string file = fileOf(p);
+    ClassDefPtr c = ClassDefPtr::dynamicCast(p->container());
+
+    // Asynchronous invocation hands even out parameters and results over as
+    // in parameters of a callback, so array and range mappings apply there.
+    const bool async = (c && c->hasMetadataEntry("ami")) || p->hasMetadataEntry("ami") ||
+                       (c && c->hasMetadataEntry("amd")) || p->hasMetadataEntry("amd");
+
+    StringList metadata;
+    for (const string& s : p->metadata())
+    {
+        if (s != "cpp:const")
+        {
+            metadata.push_back(s);
+        }
+    }
+
+    if (!metadata.empty())
+    {
+        if (p->returnType())
+        {
+            check(p->returnType(), metadata, file, p->line(), async);
+        }
+        else
+        {
+            for (const string& s : metadata)
+            {
+                if (startsWith(s, "cpp:type:") || startsWith(s, "cpp:array") || startsWith(s, "cpp:range"))
+                {
+                    _out << file << ":" << p->line() << ": warning: invalid metadata for operation" << endl;
+                    break;
+                }
+            }
+        }
+    }
+
+    for (const ParamDeclPtr& q : p->parameters())
+    {
+        check(q->type(), q->metadata(), file, q->line(), async || !q->isOutParam());
+    }
+}
+
+void Morv::MetaDataVisitor::onDataMember(const DataMemberPtr& d)
+{
+    check(d->type(), d->metadata(), fileOf(d), d->line(), false);
+}
+
+void Morv::MetaDataVisitor::onSequence(const SequencePtr& s)
+{
+    checkDefinition(s);
+}
+
+void Morv::MetaDataVisitor::onDictionary(const DictionaryPtr& d)
+{
+    checkDefinition(d);
+}
+
+void Morv::MetaDataVisitor::onEnum(const EnumPtr& e)
+{
+    checkDefinition(e);
+}
+
+void Morv::MetaDataVisitor::onConst(const ConstPtr& c)
+{
+    checkDefinition(c);
+}
+
+// Runs at every module, as each opening may stand in another file; the
+// settled set keeps a file's entries from being reported again.
+void Morv::MetaDataVisitor::checkGlobal(const ModulePtr& m)
+{
+    DefinitionContextPtr dc = m->definitionContext();
+    if (!dc)
+    {
+        return;
+    }
+    const string file = dc->fileName();
+    for (const string& s : dc->globalMetadata())
+    {
+        if (_settled.count(s))
+        {
+            continue;
+        }
+        if (!startsWith(s, cppPrefix))
+        {
+            _settled.insert(s);
+        }
+        else if (!startsWith(s.substr(cppPrefix.size()), "include:"))
+        {
+            _out << file << ": warning: ignoring invalid global metadata `" << s << "'" << endl;
+            _settled.insert(s);
+        }
+    }
+}
+
+void Morv::MetaDataVisitor::checkDefinition(const ContainedPtr& c)
+{
+    check(c, c->metadata(), fileOf(c), c->line(), false);
+}
+
+void Morv::MetaDataVisitor::check(const SyntaxTreeBasePtr& subject, const StringList& metadata, const string& file,
+                                  const string& line, bool inParam)
+{
+    for (const string& s : metadata)
+    {
+        if (_settled.count(s))
+        {
+            continue;
+        }
+        if (!startsWith(s, cppPrefix))
+        {
+            _settled.insert(s);
+            continue;
+        }
+        const string r = s.substr(cppPrefix.size());
+
+        // Any entry that starts like a string directive counts as one, so a
+        // longer entry with that beginning is accepted where they are.
+        if (startsWith(r, "type:string") || startsWith(r, "type:wstring"))
+        {
+            BuiltinPtr b = BuiltinPtr::dynamicCast(subject);
+            if ((b && b->kind() == BuiltinKind::String) || ModulePtr::dynamicCast(subject) ||
+                ClassDefPtr::dynamicCast(subject) || StructPtr::dynamicCast(subject) ||
+                ExceptionPtr::dynamicCast(subject))
+            {
+                continue;
+            }
+        }
+
+        if (SequencePtr::dynamicCast(subject))
+        {
+            if (startsWith(r, "type:") || (inParam && (r == "array" || startsWith(r, "range"))))
+            {
+                continue;
+            }
+        }
+
+        _out << file << ":" << line << ": warning: ignoring invalid metadata `" << s << "'" << endl;
+        _settled.insert(s);
+    }
+}

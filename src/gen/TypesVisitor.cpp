@@ -1,9 +1,721 @@
 #include "gen/TypesVisitor.h"
+#include "cppmap/StreamCode.h"
+#include "cppmap/TypeNames.h"
+
+#include <cstdio>
 
 using namespace std;
-using ZeqUtilInternal::Output;
+using namespace ZeqUtilInternal;
+
+namespace
+{
+
+bool startsWith(const string& s, const string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Qualified names in the source file are written from file scope without
+// the leading "::" (M::S::__write), as the definitions of members that the
+// header declared inside namespace M.
+string withoutLeadingColons(const string& s)
+{
+    return startsWith(s, "::") ? s.substr(2) : s;
+}
+
+Morv::BuiltinPtr asBuiltin(const Morv::TypePtr& type)
+{
+    return Morv::BuiltinPtr::dynamicCast(type);
+}
+
+bool isBuiltinOfKind(const Morv::TypePtr& type, Morv::BuiltinKind kind)
+{
+    Morv::BuiltinPtr b = asBuiltin(type);
+    return b && b->kind() == kind;
+}
+
+// An enumerator in a constant initializer is kept as written, relative
+// (red, M::red) or absolute (::M::red). Every component may be a C++
+// keyword, and escapeName leaves a relative scoped name whole, so each
+// component is escaped on its own.
+string escapeScopedText(const string& text)
+{
+    string result;
+    string::size_type start = 0;
+    while (true)
+    {
+        string::size_type pos = text.find("::", start);
+        result += Morv::escapeIdentifier(text.substr(start, pos == string::npos ? string::npos : pos - start));
+        if (pos == string::npos)
+        {
+            break;
+        }
+        result += "::";
+        start = pos + 2;
+    }
+    return result;
+}
+
+// A C++ string literal of the bytes of value. Everything outside a small
+// safe set is written as a three-digit octal escape, so the literal is
+// well formed whatever the value holds (quotes, backslashes, control and
+// non-ASCII bytes), and a digit after an escape cannot extend it.
+string stringLiteral(const string& value)
+{
+    static const string copySet =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_{}[]#()<>%:;.?*+-/^&|~!=,' ";
+    string result = "\"";
+    for (char ch : value)
+    {
+        if (copySet.find(ch) != string::npos)
+        {
+            result += ch;
+        }
+        else
+        {
+            char buf[8];
+            snprintf(buf, sizeof(buf), "\\%03o", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+            result += buf;
+        }
+    }
+    result += "\"";
+    return result;
+}
+
+// Whether the constant's type is spelled as the wide string type: only then
+// does its literal need the L prefix. A narrow string marked
+// "cpp:type:string" inside a wide module must keep a plain literal.
+bool isWideString(const Morv::TypePtr& type, bool wideDefault, const Morv::StringList& metadata)
+{
+    if (!isBuiltinOfKind(type, Morv::BuiltinKind::String))
+    {
+        return false;
+    }
+    const string v = Morv::cppMetadataValue(metadata, true);
+    return v != "string" && (wideDefault || v == "wstring");
+}
+
+// The metadata with which an element, key or value type is spelled. The
+// stream statements for elements, keys and values are written without
+// metadata, so a sequence in one of those places must keep its plain
+// typedef: a container, array or range entry there would give the typedef
+// a type that those statements do not handle.
+Morv::StringList spellingMetadata(const Morv::TypePtr& type, const Morv::StringList& metadata)
+{
+    return Morv::SequencePtr::dynamicCast(type) ? Morv::StringList() : metadata;
+}
+
+// Array and range entries mean something only for in parameters; a data
+// member's declaration ignores them, so the constructor parameter that
+// initializes the member must ignore them too.
+Morv::StringList withoutArrayAndRange(const Morv::StringList& metadata)
+{
+    Morv::StringList result;
+    for (const string& s : metadata)
+    {
+        if (s != "cpp:array" && s != "cpp:range" && !startsWith(s, "cpp:range:"))
+        {
+            result.push_back(s);
+        }
+    }
+    return result;
+}
+
+} // namespace
 
 Morv::TypesVisitor::TypesVisitor(Output& h, Output& c, const string& exportSymbol)
     : H(h), C(c), _dllExport(exportSymbol)
 {
+}
+
+bool Morv::TypesVisitor::enterModule(const ModulePtr& m)
+{
+    _wideStringDefault = enterWideStringScope(m, _wideStringStack, _wideStringDefault);
+    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    return true;
+}
+
+void Morv::TypesVisitor::leaveModule(const ModulePtr&)
+{
+    H << bl << nl << "}";
+    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+}
+
+bool Morv::TypesVisitor::enterClassDef(const ClassDefPtr&)
+{
+    return false;
+}
+
+// ----------------------------------------------------------------------
+// Structures and data members
+// ----------------------------------------------------------------------
+
+bool Morv::TypesVisitor::enterStruct(const StructPtr& s)
+{
+    _wideStringDefault = enterWideStringScope(s, _wideStringStack, _wideStringDefault);
+    H << bl << nl << "struct " << escapeName(s->name()) << sb;
+    return true;
+}
+
+void Morv::TypesVisitor::onDataMember(const DataMemberPtr& d)
+{
+    // Array and range entries do not apply to a member (it is a value, not
+    // an in parameter): the member is declared as its plain type.
+    H << nl << typeString(d->type(), _wideStringDefault, d->metadata(), false) << ' ' << escapeName(d->name()) << ';';
+}
+
+void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
+{
+    const string name = escapeName(s->name());
+    const string scoped = withoutLeadingColons(escapeName(s->scopedName()));
+    const DataMemberList members = s->dataMembers();
+
+    H << bl << nl << _dllExport << "bool operator==(const " << name << "&) const;";
+    H << nl << _dllExport << "bool operator<(const " << name << "&) const;";
+
+    struct Inline
+    {
+        const char* head;
+        const char* body;
+    };
+    static const Inline inlines[] = {
+        {"bool operator!=(const ", "return !operator==(__rhs);"},
+        {"bool operator<=(const ", "return operator<(__rhs) || operator==(__rhs);"},
+        {"bool operator>(const ", "return !operator<(__rhs) && !operator==(__rhs);"},
+        {"bool operator>=(const ", "return !operator<(__rhs);"},
+    };
+    for (const Inline& op : inlines)
+    {
+        H << nl << op.head << name << "& __rhs) const" << sb << nl << op.body << eb;
+    }
+
+    C << bl << nl << "bool" << nl << scoped << "::operator==(const " << name << "& __rhs) const" << sb;
+    C << nl << "if(this == &__rhs)" << sb << nl << "return true;" << eb;
+    for (const DataMemberPtr& d : members)
+    {
+        const string m = escapeName(d->name());
+        C << nl << "if(" << m << " != __rhs." << m << ")" << sb << nl << "return false;" << eb;
+    }
+    C << nl << "return true;" << eb;
+
+    C << bl << nl << "bool" << nl << scoped << "::operator<(const " << name << "& __rhs) const" << sb;
+    C << nl << "if(this == &__rhs)" << sb << nl << "return false;" << eb;
+    for (const DataMemberPtr& d : members)
+    {
+        const string m = escapeName(d->name());
+        C << nl << "if(" << m << " < __rhs." << m << ")" << sb << nl << "return true;" << eb;
+        C << nl << "else if(__rhs." << m << " < " << m << ")" << sb << nl << "return false;" << eb;
+    }
+    C << nl << "return false;" << eb;
+
+    H << bl << nl << _dllExport << "void __write(::ZeqInternal::BasicStream*) const;";
+    H << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*);";
+
+    C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
+    for (const DataMemberPtr& d : members)
+    {
+        writeStreamCode(C, d->type(), d->name(), true, "", true, d->metadata(), false);
+    }
+    C << eb;
+
+    C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is)" << sb;
+    for (const DataMemberPtr& d : members)
+    {
+        writeStreamCode(C, d->type(), d->name(), false, "", true, d->metadata(), false);
+    }
+    C << eb;
+
+    H << eb << ';';
+    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+}
+
+// ----------------------------------------------------------------------
+// Enumerations and constants
+// ----------------------------------------------------------------------
+
+void Morv::TypesVisitor::onEnum(const EnumPtr& e)
+{
+    const string name = escapeName(e->name());
+    const EnumeratorList enumerators = e->enumerators();
+
+    H << bl << nl << "enum " << name << sb;
+    for (EnumeratorList::const_iterator p = enumerators.begin(); p != enumerators.end();)
+    {
+        H << nl << escapeName((*p)->name());
+        if (++p != enumerators.end())
+        {
+            H << ',';
+        }
+    }
+    H << eb << ';';
+
+    if (e->isLocal())
+    {
+        return;
+    }
+
+    const string scoped = escapeName(e->scopedName());
+    const string scope = withoutLeadingColons(escapeName(e->scopePrefix()));
+    // The wire width follows from the number of enumerators alone; the
+    // count also tells the runtime which values are valid.
+    const size_t count = enumerators.size();
+    const char* wireType = count <= 127 ? "::Zeq::Byte" : count <= 32767 ? "::Zeq::Short" : "::Zeq::Int";
+
+    H << bl << nl << _dllExport << "void __write(::ZeqInternal::BasicStream*, " << name << ");";
+    H << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*, " << name << "&);";
+
+    C << bl << nl << "void" << nl << scope << "__write(::ZeqInternal::BasicStream* __os, " << scoped << " v)" << sb;
+    C << nl << "__os->write(static_cast< " << wireType << ">(v), " << count << ");";
+    C << eb;
+
+    C << bl << nl << "void" << nl << scope << "__read(::ZeqInternal::BasicStream* __is, " << scoped << "& v)" << sb;
+    C << nl << wireType << " val;";
+    C << nl << "__is->read(val, " << count << ");";
+    C << nl << "v = static_cast< " << scoped << ">(val);";
+    C << eb;
+}
+
+void Morv::TypesVisitor::onConst(const ConstPtr& c)
+{
+    const TypePtr type = c->type();
+    const StringList metadata = c->typeMetadata();
+    H << bl << nl << "const " << typeString(type, _wideStringDefault, metadata, true) << ' ' << escapeName(c->name())
+      << " = ";
+
+    if (isBuiltinOfKind(type, BuiltinKind::String))
+    {
+        const string literal = stringLiteral(c->value());
+        if (isWideString(type, _wideStringDefault, metadata))
+        {
+            H << zi << nl << "#ifdef ZEQE_HAS_WSTRING" << ri << nl << "L" << literal;
+            H << zi << nl << "#else" << ri << nl << literal;
+            H << zi << nl << "#endif" << ri << nl;
+        }
+        else
+        {
+            H << literal;
+        }
+    }
+    else if (isBuiltinOfKind(type, BuiltinKind::Long))
+    {
+        H << "ZEQ_INT64(" << c->value() << ")";
+    }
+    else if (EnumPtr::dynamicCast(type))
+    {
+        H << escapeScopedText(c->value());
+    }
+    else
+    {
+        H << c->value();
+    }
+    H << ';';
+}
+
+// ----------------------------------------------------------------------
+// Sequences and dictionaries
+// ----------------------------------------------------------------------
+
+void Morv::TypesVisitor::onSequence(const SequencePtr& s)
+{
+    const string name = escapeName(s->name());
+    const TypePtr element = s->elementType();
+    const string elementType =
+        typeString(element, _wideStringDefault, spellingMetadata(element, s->elementMetadata()), true);
+    const string v = cppMetadataValue(s->metadata(), true);
+    // Only a container named by "cpp:type:" replaces the vector. Array and
+    // range entries concern in parameters; on the definition they are
+    // ignored, as the marshalling code ignores them there too.
+    const bool customContainer = !v.empty() && v != "array" && !startsWith(v, "range");
+
+    H << bl << nl;
+    if (customContainer)
+    {
+        H << "typedef " << v << ' ' << name << ';';
+    }
+    else
+    {
+        H << "typedef ::std::vector<" << (startsWith(elementType, ":") ? " " : "") << elementType << "> " << name
+          << ';';
+    }
+
+    if (s->isLocal())
+    {
+        return;
+    }
+
+    const string scoped = escapeName(s->scopedName());
+    const string scope = withoutLeadingColons(escapeName(s->scopePrefix()));
+    const bool variableSize = element->isVariableSize();
+    const string startLine = string(variableSize ? "__is->startSeq(sz, " : "__is->checkFixedSeq(sz, ") +
+                             to_string(element->minEncodedSize()) + ");";
+
+    // Inside the element loop of a read function: where a variable-size
+    // element ends. A nested sequence is no checked element of its own.
+    auto elementEpilogue = [&]()
+    {
+        if (variableSize)
+        {
+            if (!SequencePtr::dynamicCast(element))
+            {
+                C << nl << "__is->checkSeq();";
+            }
+            C << nl << "__is->endElement();";
+        }
+    };
+    auto sequenceEpilogue = [&]()
+    {
+        if (variableSize)
+        {
+            C << nl << "__is->endSeq(sz);";
+        }
+    };
+
+    if (customContainer)
+    {
+        H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << name << "&);";
+        H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+
+        C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const "
+          << scoped << "& v)" << sb;
+        C << nl << "::Zeq::Int size = static_cast< ::Zeq::Int>(v.size());";
+        C << nl << "__os->writeSize(size);";
+        C << nl << "for(" << name << "::const_iterator p = v.begin(); p != v.end(); ++p)" << sb;
+        writeStreamCode(C, element, "(*p)", true, "", true, StringList(), false);
+        C << eb;
+        C << eb;
+
+        C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+          << "& v)" << sb;
+        C << nl << "::Zeq::Int sz;";
+        C << nl << "__is->readSize(sz);";
+        C << nl << name << "(sz).swap(v);";
+        C << nl << startLine;
+        C << nl << "for(" << name << "::iterator p = v.begin(); p != v.end(); ++p)" << sb;
+        writeStreamCode(C, element, "(*p)", false, "", true, StringList(), false);
+        elementEpilogue();
+        C << eb;
+        sequenceEpilogue();
+        C << eb;
+        return;
+    }
+
+    BuiltinPtr builtin = asBuiltin(element);
+    const bool streamedByRuntime =
+        builtin && builtin->kind() != BuiltinKind::Object && builtin->kind() != BuiltinKind::ObjectProxy;
+    if (streamedByRuntime)
+    {
+        return;
+    }
+
+    H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << elementType
+      << "*, const " << elementType << "*);";
+    H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+
+    C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const "
+      << elementType << "* begin, const " << elementType << "* end)" << sb;
+    C << nl << "::Zeq::Int size = static_cast< ::Zeq::Int>(end - begin);";
+    C << nl << "__os->writeSize(size);";
+    C << nl << "for(int i = 0; i < size; ++i)" << sb;
+    writeStreamCode(C, element, "begin[i]", true, "", true, StringList(), false);
+    C << eb;
+    C << eb;
+
+    C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+      << "& v)" << sb;
+    C << nl << "::Zeq::Int sz;";
+    C << nl << "__is->readSize(sz);";
+    C << nl << startLine;
+    C << nl << "v.resize(sz);";
+    C << nl << "for(int i = 0; i < sz; ++i)" << sb;
+    writeStreamCode(C, element, "v[i]", false, "", true, StringList(), false);
+    elementEpilogue();
+    C << eb;
+    sequenceEpilogue();
+    C << eb;
+}
+
+void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
+{
+    const string name = escapeName(d->name());
+    const TypePtr keyType = d->keyType();
+    const TypePtr valueType = d->valueType();
+    string key = typeString(keyType, _wideStringDefault, spellingMetadata(keyType, d->keyMetadata()), true);
+    if (startsWith(key, ":"))
+    {
+        key = " " + key;
+    }
+    const string value =
+        typeString(valueType, _wideStringDefault, spellingMetadata(valueType, d->valueMetadata()), true);
+
+    H << bl << nl << "typedef ::std::map<" << key << ", " << value << "> " << name << ';';
+
+    if (d->isLocal())
+    {
+        return;
+    }
+
+    const string scoped = escapeName(d->scopedName());
+    const string scope = withoutLeadingColons(escapeName(d->scopePrefix()));
+
+    H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << name << "&);";
+    H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+
+    C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const " << scoped
+      << "& v)" << sb;
+    C << nl << "__os->writeSize(::Zeq::Int(v.size()));";
+    C << nl << scoped << "::const_iterator p;";
+    C << nl << "for(p = v.begin(); p != v.end(); ++p)" << sb;
+    writeStreamCode(C, keyType, "p->first", true, "", true, StringList(), false);
+    writeStreamCode(C, valueType, "p->second", true, "", true, StringList(), false);
+    C << eb;
+    C << eb;
+
+    // Each entry's key is read into a local pair, the pair is inserted at
+    // the end (a good hint, as keys arrive in order), and the value is then
+    // read in place into the inserted element.
+    C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+      << "& v)" << sb;
+    C << nl << "::Zeq::Int sz;";
+    C << nl << "__is->readSize(sz);";
+    C << nl << "while(sz--)" << sb;
+    C << nl << "::std::pair<const " << key << ", " << value << "> pair;";
+    writeStreamCode(C, keyType, "const_cast<" + key + "&>(pair.first)", false, "", true, StringList(), false);
+    C << nl << scoped << "::iterator __i = v.insert(v.end(), pair);";
+    writeStreamCode(C, valueType, "__i->second", false, "", true, StringList(), false);
+    C << eb;
+    C << eb;
+}
+
+// ----------------------------------------------------------------------
+// Exceptions
+// ----------------------------------------------------------------------
+
+bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
+{
+    _wideStringDefault = enterWideStringScope(e, _wideStringStack, _wideStringDefault);
+
+    const string name = escapeName(e->name());
+    const string scoped = withoutLeadingColons(escapeName(e->scopedName()));
+    const string unscoped = withoutLeadingColons(e->scopedName());
+    const string nameConstant = e->flatScopePrefix() + e->name() + "_name";
+    const bool local = e->isLocal();
+    const ExceptionPtr base = e->baseException();
+    const string root = base    ? escapeName(base->scopedName())
+                        : local ? "::Zeq::LocalException"
+                                : "::Zeq::UserException";
+
+    const DataMemberList own = e->dataMembers();
+    const DataMemberList all = e->allDataMembers();
+    vector<string> allTypes;
+    vector<string> allParams;
+    for (const DataMemberPtr& d : all)
+    {
+        allTypes.push_back(inTypeString(d->type(), _wideStringDefault, withoutArrayAndRange(d->metadata())));
+        allParams.push_back(allTypes.back() + " __zeq_" + d->name());
+    }
+    vector<string> baseArgs;
+    if (base)
+    {
+        for (const DataMemberPtr& d : base->allDataMembers())
+        {
+            baseArgs.push_back("__zeq_" + d->name());
+        }
+    }
+
+    H << bl << nl << "class " << _dllExport << name << " : " << ai << "public " << root << ri << sb;
+    H << dec << nl << "public:" << inc;
+
+    H << bl << nl << name << spar;
+    if (local)
+    {
+        H << "const char*"
+          << "int";
+    }
+    H << epar << (local ? ";" : " {}");
+
+    if (!all.empty())
+    {
+        H << nl << (!local && all.size() == 1 ? "explicit " : "") << name << spar;
+        if (local)
+        {
+            H << "const char*"
+              << "int";
+        }
+        H << allTypes << epar << ';';
+    }
+
+    H << nl << "virtual ~" << name << "() throw();" << bl;
+
+    if (local)
+    {
+        C << bl << nl << scoped << "::" << name << spar << "const char* __file"
+          << "int __line" << epar << " :" << inc;
+        C << nl << root << "(__file, __line)" << dec << sb << eb;
+    }
+
+    if (!all.empty())
+    {
+        C << bl << nl << scoped << "::" << name << spar;
+        if (local)
+        {
+            C << "const char* __file"
+              << "int __line";
+        }
+        C << allParams << epar << " :" << inc;
+        string args = "(";
+        if (local)
+        {
+            args += "__file, __line";
+        }
+        for (vector<string>::const_iterator p = baseArgs.begin(); p != baseArgs.end(); ++p)
+        {
+            if (local || p != baseArgs.begin())
+            {
+                args += ", ";
+            }
+            args += *p;
+        }
+        args += ")";
+        if (!own.empty())
+        {
+            args += ",";
+        }
+        C << nl << root << args;
+        for (DataMemberList::const_iterator p = own.begin(); p != own.end(); ++p)
+        {
+            if (p != own.begin())
+            {
+                C << ",";
+            }
+            C << nl << escapeName((*p)->name()) << "(__zeq_" << (*p)->name() << ")";
+        }
+        C << dec << sb << eb;
+    }
+
+    C << bl << nl << scoped << "::~" << name << "() throw()" << sb << eb;
+
+    H << nl << "virtual ::std::string zeq_name() const;";
+    C << bl << nl << "static const char* " << nameConstant << " = \"" << unscoped << "\";";
+    C << bl << nl << "::std::string" << nl << scoped << "::zeq_name() const" << sb;
+    C << nl << "return " << nameConstant << ";" << eb;
+
+    if (local)
+    {
+        // Declared only: the application defines how a local exception
+        // describes itself.
+        H << nl << "virtual ::std::string  toString() const;";
+    }
+
+    H << nl << "virtual ::Zeq::Exception* zeq_clone() const;";
+    C << bl << nl << "::Zeq::Exception*" << nl << scoped << "::zeq_clone() const" << sb;
+    C << nl << "return new " << name << "(*this);" << eb;
+
+    H << nl << "virtual void zeq_throw() const;";
+    C << bl << nl << "void" << nl << scoped << "::zeq_throw() const" << sb;
+    C << nl << "throw *this;" << eb;
+
+    if (!local)
+    {
+        H << bl << nl << "static const ::ZeqInternal::UserExceptionFactoryPtr& zeq_factory();";
+    }
+
+    if (!own.empty())
+    {
+        H << bl;
+    }
+    return true;
+}
+
+void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
+{
+    const string name = escapeName(e->name());
+    const string fullScoped = escapeName(e->scopedName());
+    const string scoped = withoutLeadingColons(fullScoped);
+    const ExceptionPtr base = e->baseException();
+
+    if (!e->isLocal())
+    {
+        const DataMemberList own = e->dataMembers();
+        const string factory = "__F" + e->flatScopePrefix() + e->name();
+        // The type id is the unescaped scoped name: the runtime matches it
+        // against the key under which the factory is registered below.
+        const string typeId = e->scopedName();
+
+        H << bl << nl << "virtual void __write(::ZeqInternal::BasicStream*) const;";
+        H << nl << "virtual void __read(::ZeqInternal::BasicStream*, bool);";
+
+        C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
+        C << nl << "__os->write(::std::string(\"" << typeId << "\"), false);";
+        C << nl << "__os->startWriteMorv();";
+        for (const DataMemberPtr& d : own)
+        {
+            writeStreamCode(C, d->type(), d->name(), true, "", true, d->metadata(), false);
+        }
+        C << nl << "__os->endWriteMorv();";
+        if (base)
+        {
+            C << nl << escapeName(base->scopedName()) << "::__write(__os);";
+        }
+        C << eb;
+
+        C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is, bool __rid)" << sb;
+        C << nl << "if(__rid)" << sb << nl << "::std::string myId;" << nl << "__is->read(myId, false);" << eb;
+        C << nl << "__is->startReadMorv();";
+        for (const DataMemberPtr& d : own)
+        {
+            writeStreamCode(C, d->type(), d->name(), false, "", true, d->metadata(), false);
+        }
+        C << nl << "__is->endReadMorv();";
+        if (base)
+        {
+            C << nl << escapeName(base->scopedName()) << "::__read(__is, true);";
+        }
+        C << eb;
+
+        // A base that carries classes already declares the override.
+        if (e->carriesClasses() && (!base || !base->carriesClasses()))
+        {
+            H << nl << "virtual bool __usesClasses() const;";
+            C << bl << nl << "bool" << nl << scoped << "::__usesClasses() const" << sb;
+            C << nl << "return true;" << eb;
+        }
+
+        C << bl << nl << "struct " << factory << " : public ::ZeqInternal::UserExceptionFactory" << sb;
+        C << bl << nl << "virtual void" << nl << "createAndThrow()" << sb;
+        C << nl << "throw " << fullScoped << "();" << eb;
+        C << eb << ";";
+
+        C << bl << nl << "static ::ZeqInternal::UserExceptionFactoryPtr " << factory << "__Ptr = new " << factory
+          << ";";
+
+        C << bl << nl << "const ::ZeqInternal::UserExceptionFactoryPtr&" << nl << scoped << "::zeq_factory()" << sb;
+        C << nl << "return " << factory << "__Ptr;" << eb;
+
+        C << bl << nl << "class " << factory << "__Init" << sb << dec << nl << "public:" << inc;
+        C << bl << nl << factory << "__Init()" << sb;
+        C << nl << "::ZeqInternal::factoryTable->addExceptionFactory(\"" << typeId << "\", " << fullScoped
+          << "::zeq_factory());" << eb;
+        C << bl << nl << "~" << factory << "__Init()" << sb;
+        C << nl << "::ZeqInternal::factoryTable->removeExceptionFactory(\"" << typeId << "\");" << eb;
+        C << eb << ";";
+
+        C << bl << nl << "static " << factory << "__Init " << factory << "__i;";
+
+        C << bl << nl << "#ifdef __APPLE__";
+        C << nl << "extern \"C\" { void " << factory << "__initializer() {} }";
+        C << nl << "#endif";
+    }
+
+    H << eb << ';';
+
+    // One static object of the first non-local exception is enough: it makes
+    // every translation unit that includes the header need the source file,
+    // and with it all of the file's factory registrations.
+    if (!e->isLocal() && !_exceptionAnchorWritten)
+    {
+        _exceptionAnchorWritten = true;
+        H << bl << nl << "static " << name << " __" << e->name() << "_init;";
+    }
+
+    _wideStringDefault = leaveWideStringScope(_wideStringStack);
 }
