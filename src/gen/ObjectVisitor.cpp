@@ -1,14 +1,591 @@
 #include "gen/ObjectVisitor.h"
+#include "cppmap/RuntimeFacts.h"
+#include "cppmap/StreamCode.h"
+#include "cppmap/TypeNames.h"
 
 using namespace std;
-using ZeqUtilInternal::Output;
+using namespace ZeqUtilInternal;
+
+namespace
+{
+
+// Fully qualified names are written without their leading "::" where they
+// name what is being defined out of line (M::C::f, not ::M::C::f).
+string withoutLeadingColons(const string& s)
+{
+    return s.compare(0, 2, "::") == 0 ? s.substr(2) : s;
+}
+
+// The class a class derives its state from: the first base when it is a
+// class. Interfaces carry no data and no constructor arguments.
+Morv::ClassDefPtr baseClassOf(const Morv::ClassDefPtr& cls)
+{
+    Morv::ClassDefList bases = cls->baseClasses();
+    if (!bases.empty() && !bases.front()->isInterface())
+    {
+        return bases.front();
+    }
+    return nullptr;
+}
+
+// The parameter type of a data member in the member constructor. A member
+// is declared with array and range entries ignored, so a constructor that
+// honoured them would take a pair the member cannot be initialized from;
+// without those entries the in type is the const reference to the declared
+// type.
+string memberInTypeString(const Morv::DataMemberPtr& member, bool useWide)
+{
+    Morv::StringList metadata = member->metadata();
+    const string v = Morv::cppMetadataValue(metadata, true);
+    if (v == "array" || v.compare(0, 5, "range") == 0)
+    {
+        metadata.clear();
+    }
+    return Morv::inTypeString(member->type(), useWide, metadata);
+}
+
+bool isConstOperation(const Morv::OperationPtr& op)
+{
+    return op->mode() == Morv::OperationMode::Nonmutating || op->hasMetadataEntry("cpp:const");
+}
+
+void writeDirective(Output& out, const string& directive)
+{
+    out << zi << nl << directive << ri;
+}
+
+} // namespace
 
 Morv::ObjectDeclVisitor::ObjectDeclVisitor(Output& h, Output& c, const string& exportSymbol)
     : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
+bool Morv::ObjectDeclVisitor::enterModule(const ModulePtr& m)
+{
+    if (!m->containsClassDecl())
+    {
+        return false;
+    }
+    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    return true;
+}
+
+void Morv::ObjectDeclVisitor::leaveModule(const ModulePtr&)
+{
+    H << bl << nl << "}";
+}
+
+void Morv::ObjectDeclVisitor::onClassDecl(const ClassDeclPtr& d)
+{
+    const string name = escapeName(d->name());
+    H << bl << nl << "class " << name << ";";
+    H << nl << _dllExport << "bool operator==(const " << name << "&, const " << name << "&);";
+    H << nl << _dllExport << "bool operator<(const " << name << "&, const " << name << "&);";
+}
+
+void Morv::ObjectDeclVisitor::onOperation(const OperationPtr& op)
+{
+    C << bl << nl << "static const ::std::string " << op->flatScopePrefix() << op->name() << "_name = \"" << op->name()
+      << "\";";
+}
+
 Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol)
     : H(h), C(c), _dllExport(exportSymbol)
 {
+}
+
+bool Morv::ObjectVisitor::enterModule(const ModulePtr& m)
+{
+    if (!m->containsClassDef())
+    {
+        return false;
+    }
+    _wideStringDefault = enterWideStringScope(m, _wideStringStack, _wideStringDefault);
+    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    return true;
+}
+
+void Morv::ObjectVisitor::leaveModule(const ModulePtr&)
+{
+    H << bl << nl << "}";
+    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+}
+
+bool Morv::ObjectVisitor::enterException(const ExceptionPtr&)
+{
+    return false;
+}
+
+bool Morv::ObjectVisitor::enterStruct(const StructPtr&)
+{
+    return false;
+}
+
+bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
+{
+    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
+
+    const string name = escapeName(p->name());
+    const ClassDefList bases = p->baseClasses();
+
+    H << bl << nl << "class " << _dllExport << name << " : " << ai;
+    if (bases.empty())
+    {
+        H << "virtual public ::Zeq::Object";
+    }
+    else
+    {
+        for (ClassDefList::const_iterator q = bases.begin(); q != bases.end(); ++q)
+        {
+            if (q != bases.begin())
+            {
+                H << "," << nl;
+            }
+            H << "virtual public " << escapeName((*q)->scopedName());
+        }
+    }
+    H << ri;
+
+    // The handle typedefs are named after the unescaped name (a class
+    // "delete" has deletePrx and deletePtr), so the servant must name them
+    // the same way even where the class itself is escaped.
+    H << sb << dec << nl << "public:" << bl << inc;
+    H << nl << "typedef " << p->name() << "Prx ProxyType;";
+    H << nl << "typedef " << p->name() << "Ptr PointerType;";
+    H << nl;
+
+    if (!p->isInterface())
+    {
+        H << nl << name << "() {}";
+        const DataMemberList allMembers = p->allDataMembers();
+        if (!allMembers.empty())
+        {
+            H << nl;
+            if (allMembers.size() == 1)
+            {
+                H << "explicit ";
+            }
+            H << name << spar;
+            for (const DataMemberPtr& m : allMembers)
+            {
+                H << memberInTypeString(m, _wideStringDefault);
+            }
+            H << epar << ";";
+            writeMemberConstructor(p);
+        }
+    }
+
+    H << bl;
+    H << nl << "virtual bool zeq_isA(const ::std::string&, const ::Zeq::Current& = ::Zeq::Current()) const;";
+    H << nl << "virtual ::std::vector< ::std::string> zeq_ids(const ::Zeq::Current& = ::Zeq::Current()) const;";
+    H << nl << "virtual const ::std::string& zeq_id(const ::Zeq::Current& = ::Zeq::Current()) const;";
+    H << nl << "static const ::std::string& zeq_staticId();";
+    if (!p->dataMembers().empty())
+    {
+        H << bl;
+    }
+
+    writeTypeIdFunctions(p);
+    return true;
+}
+
+void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
+{
+    const string name = escapeName(p->name());
+    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const DataMemberList ownMembers = p->dataMembers();
+
+    C << bl << nl << scoped << "::" << name << spar;
+    for (const DataMemberPtr& m : p->allDataMembers())
+    {
+        C << memberInTypeString(m, _wideStringDefault) + " __zeq_" + m->name();
+    }
+    C << epar << " :" << inc;
+
+    const ClassDefPtr base = baseClassOf(p);
+    const bool wroteBase = base && writeBaseInitializers(base);
+    if (wroteBase && !ownMembers.empty())
+    {
+        C << ",";
+    }
+    if (!ownMembers.empty())
+    {
+        C << nl;
+        for (DataMemberList::const_iterator q = ownMembers.begin(); q != ownMembers.end(); ++q)
+        {
+            if (q != ownMembers.begin())
+            {
+                C << "," << nl;
+            }
+            C << escapeName((*q)->name()) << "(__zeq_" << (*q)->name() << ")";
+        }
+    }
+    C << dec << sb << eb;
+}
+
+// All bases are virtual, so the most derived class initializes every class
+// of its chain itself; each one that has members gets all of them.
+bool Morv::ObjectVisitor::writeBaseInitializers(const ClassDefPtr& base)
+{
+    const DataMemberList allMembers = base->allDataMembers();
+    if (allMembers.empty())
+    {
+        return false;
+    }
+    const ClassDefPtr next = baseClassOf(base);
+    if (next && writeBaseInitializers(next))
+    {
+        C << ",";
+    }
+    string args;
+    for (const DataMemberPtr& m : allMembers)
+    {
+        if (!args.empty())
+        {
+            args += ", ";
+        }
+        args += "__zeq_" + m->name();
+    }
+    C << nl << escapeName(base->scopedName()) << "(" << args << ")" << nl;
+    return true;
+}
+
+void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
+{
+    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string array = p->flatScopePrefix() + p->name() + "_ids";
+    const vector<string> ids = typeIdList(p);
+    const size_t own = ownTypeIdIndex(p);
+
+    C << bl << nl << "static const ::std::string " << array << "[" << ids.size() << "] =" << sb;
+    for (vector<string>::const_iterator q = ids.begin(); q != ids.end(); ++q)
+    {
+        C << nl << "\"" << *q << "\"";
+        if (q + 1 != ids.end())
+        {
+            C << ",";
+        }
+    }
+    C << eb << ";";
+
+    C << bl << nl << "bool" << nl << scoped << "::zeq_isA(const ::std::string& _s, const ::Zeq::Current&) const" << sb;
+    C << nl << "return ::std::binary_search(" << array << ", " << array << " + " << ids.size() << ", _s);";
+    C << eb;
+
+    C << bl << nl << "::std::vector< ::std::string>" << nl << scoped << "::zeq_ids(const ::Zeq::Current&) const" << sb;
+    C << nl << "return ::std::vector< ::std::string>(&" << array << "[0], &" << array << "[" << ids.size() << "]);";
+    C << eb;
+
+    C << bl << nl << "const ::std::string&" << nl << scoped << "::zeq_id(const ::Zeq::Current&) const" << sb;
+    C << nl << "return " << array << "[" << own << "];";
+    C << eb;
+
+    C << bl << nl << "const ::std::string&" << nl << scoped << "::zeq_staticId()" << sb;
+    C << nl << "return " << array << "[" << own << "];";
+    C << eb;
+}
+
+void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
+{
+    const ClassDefPtr cls = ClassDefPtr::dynamicCast(op->container());
+    const string name = op->name();
+    const string retS = returnTypeString(op->returnType(), _wideStringDefault, op->metadata());
+
+    ParamDeclList inParams;
+    ParamDeclList outParams;
+    string signature = "(";
+    string args = "(";
+    const ParamDeclList params = op->parameters();
+    for (ParamDeclList::const_iterator q = params.begin(); q != params.end(); ++q)
+    {
+        if (q != params.begin())
+        {
+            signature += ", ";
+            args += ", ";
+        }
+        if ((*q)->isOutParam())
+        {
+            outParams.push_back(*q);
+            signature += outTypeString((*q)->type(), _wideStringDefault, (*q)->metadata());
+        }
+        else
+        {
+            inParams.push_back(*q);
+            signature += inTypeString((*q)->type(), _wideStringDefault, (*q)->metadata());
+        }
+        args += escapeName((*q)->name());
+    }
+    if (!params.empty())
+    {
+        signature += ", ";
+        args += ", ";
+    }
+    signature += "const ::Zeq::Current& = ::Zeq::Current())";
+    args += "__current)";
+
+    const string isConst = isConstOperation(op) ? " const" : "";
+    const ExceptionList throws = op->throwsList();
+
+    H << bl << nl << deprecationPrefix(op, cls) << "virtual " << retS << " " << escapeName(name) << signature << isConst
+      << " = 0;";
+    writeDirective(H, "#ifndef ZEQE_PURE_CLIENT");
+    H << nl << "::Zeq::DispatchStatus ___" << name << "(::ZeqInternal::Incoming&, const ::Zeq::Current&)" << isConst
+      << ";";
+    writeDirective(H, "#endif // ZEQE_PURE_CLIENT");
+
+    C << bl;
+    writeDirective(C, "#ifndef ZEQE_PURE_CLIENT");
+    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapeName(op->scopePrefix())) << "___" << name
+      << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
+    C << sb;
+    C << nl << "__checkMode(" << operationModeString(op->mode()) << ", __current.mode);";
+    if (!inParams.empty())
+    {
+        C << nl << "::ZeqInternal::BasicStream* __is = __inS.is();";
+        writeLocalDeclarations(C, inParams, nullptr, StringList(), _wideStringDefault, true);
+        writeParamsUnmarshal(C, inParams, nullptr, StringList(), true);
+        if (op->inParamsCarryClasses())
+        {
+            C << nl << "__is->readPendingObjects();";
+        }
+    }
+    if (op->returnType() || !outParams.empty() || !throws.empty())
+    {
+        C << nl << "::ZeqInternal::BasicStream* __os = __inS.os();";
+    }
+    writeLocalDeclarations(C, outParams, nullptr, StringList(), _wideStringDefault, false);
+    if (!throws.empty())
+    {
+        C << nl << "try" << sb;
+    }
+    C << nl;
+    if (op->returnType())
+    {
+        C << retS << " __ret = ";
+    }
+    C << escapeName(name) << args << ";";
+    writeParamsMarshal(C, outParams, op->returnType(), op->metadata(), false);
+    if (op->outputsCarryClasses())
+    {
+        C << nl << "__os->writePendingObjects();";
+    }
+    if (!throws.empty())
+    {
+        C << eb;
+        for (const ExceptionPtr& ex : sortedThrows(op))
+        {
+            C << nl << "catch(const " << escapeName(ex->scopedName()) << "& __ex)" << sb;
+            C << nl << "__os->write(__ex);";
+            C << nl << "return ::Zeq::DispatchUserException;";
+            C << eb;
+        }
+    }
+    C << nl << "return ::Zeq::DispatchOK;";
+    C << eb;
+    writeDirective(C, "#endif // ZEQE_PURE_CLIENT");
+}
+
+void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
+{
+    if (!p->allOperations().empty())
+    {
+        writeDispatch(p);
+    }
+    writeMarshalling(p);
+
+    bool inProtectedSection = false;
+    if (!p->isAbstract())
+    {
+        writeFactory(p);
+        H << dec << bl << nl << "protected:" << inc << bl << nl << "virtual ~" << escapeName(p->name()) << "() {}";
+        inProtectedSection = true;
+    }
+    writeDataMembers(p, inProtectedSection);
+    H << eb << ";";
+
+    writeComparisonAndPatch(p);
+    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+}
+
+// The operation array is sorted, so equal_range finds the requested name and
+// its position selects the dispatch function; the four zeq_ functions are
+// inherited from the runtime's object.
+void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
+{
+    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string array = p->flatScopePrefix() + p->name() + "_all";
+    const vector<string> names = dispatchOperationNames(p);
+    const string notExist =
+        "throw Zeq::OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);";
+
+    H << bl;
+    writeDirective(H, "#ifndef ZEQE_PURE_CLIENT");
+    H << nl << "virtual ::Zeq::DispatchStatus __dispatch(::ZeqInternal::Incoming&, const ::Zeq::Current&);";
+
+    C << bl;
+    writeDirective(C, "#ifndef ZEQE_PURE_CLIENT");
+    C << nl << "static ::std::string " << array << "[] =" << sb;
+    for (vector<string>::const_iterator q = names.begin(); q != names.end(); ++q)
+    {
+        C << nl << "\"" << *q << "\"";
+        if (q + 1 != names.end())
+        {
+            C << ",";
+        }
+    }
+    C << eb << ";";
+
+    C << bl << nl << "::Zeq::DispatchStatus" << nl << scoped
+      << "::__dispatch(::ZeqInternal::Incoming& in, const ::Zeq::Current& current)" << sb;
+    C << nl << "::std::pair< ::std::string*, ::std::string*> r = ::std::equal_range(" << array << ", " << array << " + "
+      << names.size() << ", current.operation);";
+    C << nl << "if(r.first == r.second)" << sb << nl << notExist << eb;
+    C << bl << nl << "switch(r.first - " << array << ")" << sb;
+    size_t position = 0;
+    for (const string& n : names)
+    {
+        C << nl << "case " << position++ << ":" << sb;
+        C << nl << "return ___" << n << "(in, current);";
+        C << eb;
+    }
+    C << eb;
+    C << bl << nl << "assert(false);" << nl << notExist;
+    C << eb;
+    writeDirective(C, "#endif // ZEQE_PURE_CLIENT");
+
+    writeDirective(H, "#endif // ZEQE_PURE_CLIENT");
+}
+
+void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
+{
+    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const ClassDefPtr base = baseClassOf(p);
+    const string baseName = base ? escapeName(base->scopedName()) : string("::Zeq::Object");
+    const DataMemberList members = p->dataMembers();
+
+    H << bl << nl << "virtual void __write(::ZeqInternal::BasicStream*) const;";
+    H << nl << "virtual void __read(::ZeqInternal::BasicStream*, bool);";
+
+    C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
+    C << nl << "__os->writeTypeId(zeq_staticId());";
+    C << nl << "__os->startWriteMorv();";
+    for (const DataMemberPtr& m : members)
+    {
+        writeStreamCode(C, m->type(), m->name(), true, "", true, m->metadata(), false);
+    }
+    C << nl << "__os->endWriteMorv();";
+    C << nl << baseName << "::__write(__os);";
+    C << eb;
+
+    C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is, bool __rid)" << sb;
+    C << nl << "if(__rid)" << sb;
+    C << nl << "::std::string myId;";
+    C << nl << "__is->readTypeId(myId);";
+    C << eb;
+    C << nl << "__is->startReadMorv();";
+    for (const DataMemberPtr& m : members)
+    {
+        writeStreamCode(C, m->type(), m->name(), false, "", true, m->metadata(), false);
+    }
+    C << nl << "__is->endReadMorv();";
+    C << nl << baseName << "::__read(__is, true);";
+    C << eb;
+}
+
+// Only concrete classes can be made by the runtime when it receives one, so
+// only they get a factory, registered for as long as the program runs.
+void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
+{
+    const string scoped = escapeName(p->scopedName());
+    const string plainScoped = withoutLeadingColons(scoped);
+    const string factory = "__F" + p->flatScopePrefix() + p->name();
+    const string factoryPtr = factory + "_Ptr";
+
+    H << bl << nl << "static const ::Zeq::ObjectFactoryPtr& zeq_factory();";
+
+    C << bl << nl << "class " << factory << " : public ::Zeq::ObjectFactory" << sb;
+    C << dec << nl << "public:" << inc;
+    C << bl << nl << "virtual ::Zeq::ObjectPtr" << nl << "create(const ::std::string& type)" << sb;
+    C << nl << "assert(type == " << scoped << "::zeq_staticId());";
+    C << nl << "return new " << scoped << ";";
+    C << eb;
+    C << bl << nl << "virtual void" << nl << "destroy()" << sb << eb;
+    C << eb << ";";
+
+    C << bl << nl << "static ::Zeq::ObjectFactoryPtr " << factoryPtr << " = new " << factory << ";";
+
+    C << bl << nl << "const ::Zeq::ObjectFactoryPtr&" << nl << plainScoped << "::zeq_factory()" << sb;
+    C << nl << "return " << factoryPtr << ";";
+    C << eb;
+
+    C << bl << nl << "class " << factory << "__Init" << sb;
+    C << dec << nl << "public:" << inc;
+    C << bl << nl << factory << "__Init()" << sb;
+    C << nl << "::ZeqInternal::factoryTable->addObjectFactory(" << scoped << "::zeq_staticId(), " << scoped
+      << "::zeq_factory());";
+    C << eb;
+    C << bl << nl << "~" << factory << "__Init()" << sb;
+    C << nl << "::ZeqInternal::factoryTable->removeObjectFactory(" << scoped << "::zeq_staticId());";
+    C << eb;
+    C << eb << ";";
+
+    C << bl << nl << "static " << factory << "__Init " << factory << "__i;";
+
+    C << bl << nl << "#ifdef __APPLE__";
+    C << nl << "extern \"C\" { void " << factory << "__initializer() {} }";
+    C << nl << "#endif";
+}
+
+void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtectedSection)
+{
+    const DataMemberList members = p->dataMembers();
+    if (members.empty())
+    {
+        return;
+    }
+    const bool allProtected = p->hasMetadataEntry("protected");
+    H << bl;
+    for (const DataMemberPtr& m : members)
+    {
+        const bool isProtected = allProtected || m->hasMetadataEntry("protected");
+        if (isProtected != inProtectedSection)
+        {
+            H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;
+            inProtectedSection = isProtected;
+        }
+        H << nl << typeString(m->type(), _wideStringDefault, m->metadata(), false) << " " << escapeName(m->name())
+          << ";";
+    }
+}
+
+void Morv::ObjectVisitor::writeComparisonAndPatch(const ClassDefPtr& p)
+{
+    const string scoped = escapeName(p->scopedName());
+    const string prefix = escapeName(p->scopePrefix());
+    const string plainPrefix = withoutLeadingColons(prefix);
+    const string handle = prefix + p->name() + "Ptr";
+
+    C << bl << bl;
+    C << nl << "bool" << nl << plainPrefix << "operator==(const " << scoped << "& l, const " << scoped << "& r)" << sb;
+    C << nl << "return static_cast<const ::Zeq::Object&>(l) == static_cast<const ::Zeq::Object&>(r);";
+    C << eb;
+    C << bl << nl << "bool" << nl << plainPrefix << "operator<(const " << scoped << "& l, const " << scoped << "& r)"
+      << sb;
+    C << nl << "return static_cast<const ::Zeq::Object&>(l) < static_cast<const ::Zeq::Object&>(r);";
+    C << eb;
+
+    C << bl << nl << "void ";
+    if (!_dllExport.empty())
+    {
+        C << "ZEQ_DECLSPEC_EXPORT ";
+    }
+    C << nl << plainPrefix << "__patch__" << p->name() << "Ptr(void* __addr, ::Zeq::ObjectPtr& v)" << sb;
+    C << nl << handle << "* p = static_cast< " << handle << "*>(__addr);";
+    C << nl << "assert(p);";
+    C << nl << "*p = " << handle << "::dynamicCast(v);";
+    C << nl << "if(v && !*p)" << sb;
+    C << nl << "ZeqInternal::Ex::throwUOE(" << scoped << "::zeq_staticId(), v->zeq_id());";
+    C << eb;
+    C << eb;
 }
