@@ -1,14 +1,438 @@
 #include "cppmap/StreamCode.h"
 
-// Placeholder bodies; the marshalling rules are filled in next.
+#include "cppmap/TypeNames.h"
+
+#include <cctype>
+#include <cstring>
 
 using namespace std;
-using ZeqUtilInternal::Output;
+using namespace Morv;
+using namespace ZeqUtilInternal;
 
-void Morv::writeStreamCode(Output&, const TypePtr&, const string&, bool, const string&, bool, const StringList&, bool)
+namespace
 {
+
+bool startsWith(const string& s, const string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
 }
-void Morv::writeParamsMarshal(Output&, const ParamDeclList&, const TypePtr&, const StringList&, bool) {}
-void Morv::writeParamsUnmarshal(Output&, const ParamDeclList&, const TypePtr&, const StringList&, bool) {}
-void Morv::writeLocalDeclarations(Output&, const ParamDeclList&, const TypePtr&, const StringList&, bool, bool) {}
-void Morv::writeRangeTemporary(const StringList&, Output&, const TypePtr&, const string&, bool) {}
+
+// The pieces every statement of one writeStreamCode call is made of.
+struct Pieces
+{
+    string p; // the value's expression, escaped
+    string s; // the stream variable
+    string d; // how the stream's members are reached
+    string f; // the stream member that moves the value
+    string a; // how the stream is handed to a generated stream function
+    string verb;
+
+    Pieces(const string& param, bool marshal, const string& streamName, bool pointer)
+        : p(escapeName(param)), s(streamName.empty() ? (marshal ? "__os" : "__is") : streamName),
+          d(pointer ? "->" : "."), f(marshal ? "write(" : "read("), a(pointer ? "" : "&"),
+          verb(marshal ? "write" : "read")
+    {
+    }
+
+    // S D, the start of every call on the stream.
+    string stream() const { return s + d; }
+};
+
+// Built-ins that the runtime streams itself, as values and as whole
+// sequences: all but Object and Object*, which are streamed as classes and
+// proxies.
+bool plainBuiltin(const TypePtr& type, BuiltinKind& kind)
+{
+    BuiltinPtr b = BuiltinPtr::dynamicCast(type);
+    if (!b || b->kind() == BuiltinKind::Object || b->kind() == BuiltinKind::ObjectProxy)
+    {
+        return false;
+    }
+    kind = b->kind();
+    return true;
+}
+
+// The generated stream function of a dictionary or sequence: scope prefix,
+// "__write" or "__read", own name.
+string streamFunction(const ContainedPtr& definition, const Pieces& x)
+{
+    return escapeName(definition->scopePrefix()) + "__" + x.verb + escapeName(definition->name()) + "(";
+}
+
+// The temporary a byte sequence is read into: the value's expression with
+// its dereference, index or map access taken off, so that the elements of a
+// sequence or the values of a dictionary each get a local of their own.
+// An expression that leaves no identifier behind (the const_cast through
+// which a dictionary key is read) has every other character replaced by an
+// underscore, so the local can still be declared.
+string byteTemporary(const string& p)
+{
+    string x = p;
+    if (startsWith(p, "(*"))
+    {
+        x = p.substr(2, p.size() - 3);
+    }
+    else if (p.find("[i]") != string::npos)
+    {
+        x = p.substr(0, p.size() - 3);
+    }
+    else if (p.find("->second") != string::npos)
+    {
+        x = p.substr(0, p.size() - 8);
+    }
+    for (char& c : x)
+    {
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '_')
+        {
+            c = '_';
+        }
+    }
+    return "___" + x;
+}
+
+void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, const string& v, bool ownContainer)
+{
+    const TypePtr e = seq->elementType();
+    BuiltinKind kind = BuiltinKind::Byte;
+    const bool plain = plainBuiltin(e, kind);
+    const string& p = x.p;
+
+    if (v == "array" || v == "range:array")
+    {
+        if (plain)
+        {
+            out << nl << x.stream() << x.f << p << ".first, " << p << ".second);";
+        }
+        else if (ownContainer)
+        {
+            // The container form of the stream functions takes the
+            // container, not a pair of pointers: write element by element.
+            out << nl << "::Zeq::Int __sz_" << p << " = static_cast< ::Zeq::Int>(" << p << ".second - " << p
+                << ".first);";
+            out << nl << x.stream() << "writeSize(__sz_" << p << ");";
+            out << nl << "for(int __i_" << p << " = 0; __i_" << p << " < __sz_" << p << "; ++__i_" << p << ")";
+            out << sb;
+            writeStreamCode(out, e, p + ".first[__i_" + p + "]", true, "", true, StringList(), false);
+            out << eb;
+        }
+        else
+        {
+            out << nl << streamFunction(seq, x) << x.a << x.s << ", " << p << ".first, " << p << ".second);";
+        }
+        return;
+    }
+
+    if (startsWith(v, "range"))
+    {
+        string t;
+        StringList elementMetadata;
+        if (startsWith(v, "range:"))
+        {
+            t = v.substr(strlen("range:"));
+            elementMetadata.push_back("cpp:" + t);
+        }
+        else
+        {
+            t = escapeName(seq->scopedName());
+        }
+        out << nl << x.stream() << "writeSize(static_cast< ::Zeq::Int>(ZeqUtilInternal::distance(" << p << ".first, "
+            << p << ".second)));";
+        out << nl << "for(" << t << "::const_iterator ___" << p << " = " << p << ".first; ___" << p << " != " << p
+            << ".second; ++___" << p << ")";
+        out << sb;
+        writeStreamCode(out, e, "(*___" + p + ")", true, "", true, elementMetadata, false);
+        out << eb;
+        return;
+    }
+
+    if (!v.empty())
+    {
+        out << nl << x.stream() << "writeSize(static_cast< ::Zeq::Int>(" << p << ".size()));";
+        out << nl << v << "::const_iterator __p_" << p << ";";
+        out << nl << "for(__p_" << p << " = " << p << ".begin(); __p_" << p << " != " << p << ".end(); ++__p_" << p
+            << ")";
+        out << sb;
+        writeStreamCode(out, e, "(*__p_" + p + ")", true, "", true, StringList(), false);
+        out << eb;
+        return;
+    }
+
+    if (ownContainer)
+    {
+        out << nl << streamFunction(seq, x) << x.a << x.s << ", " << p << ");";
+        return;
+    }
+    if (plain && kind == BuiltinKind::Bool)
+    {
+        // A vector<bool> has no element array to point into.
+        out << nl << x.stream() << x.f << p << ");";
+        return;
+    }
+    out << nl << "if(" << p << ".size() == 0)";
+    out << sb;
+    out << nl << x.stream() << "writeSize(0);";
+    out << eb;
+    out << nl << "else";
+    out << sb;
+    if (plain)
+    {
+        out << nl << x.stream() << x.f << "&" << p << "[0], &" << p << "[0] + " << p << ".size());";
+    }
+    else
+    {
+        out << nl << streamFunction(seq, x) << x.a << x.s << ", &" << p << "[0], &" << p << "[0] + " << p
+            << ".size());";
+    }
+    out << eb;
+}
+
+void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x, const string& v, bool ownContainer)
+{
+    const TypePtr e = seq->elementType();
+    BuiltinKind kind = BuiltinKind::Byte;
+    const bool plain = plainBuiltin(e, kind);
+    const string& p = x.p;
+
+    if (v == "array" || v == "range:array")
+    {
+        if (plain && kind == BuiltinKind::Byte)
+        {
+            out << nl << x.stream() << x.f << p << ");";
+            return;
+        }
+        if (plain && kind == BuiltinKind::String)
+        {
+            const string w = typeString(e, inWideStringModule(seq), seq->elementMetadata(), true);
+            out << nl << "::std::vector< " << w << "> ___" << p << ";";
+            out << nl << x.stream() << x.f << "___" << p << ");";
+        }
+        else if (plain)
+        {
+            string w = typeString(e, false, StringList(), true);
+            if (!w.empty() && w[0] == ':')
+            {
+                w = " " + w;
+            }
+            out << nl << "::ZeqUtilInternal::ScopedArray<" << w << "> ___" << p << "(" << x.stream() << x.f << p
+                << "));";
+            return;
+        }
+        else if (ownContainer)
+        {
+            const string vec = "::std::vector< " + typeString(e, false, StringList(), true) + ">";
+            out << nl << vec << " ___" << p << ";";
+            writeStreamCode(out, seq, "___" + p, false, "", true, StringList{"cpp:type:" + vec}, false);
+        }
+        else
+        {
+            out << nl << typeString(seq, false, StringList(), true) << " ___" << p << ";";
+            out << nl << streamFunction(seq, x) << x.a << x.s << ", ___" << p << ");";
+        }
+        out << nl << p << ".first"
+            << " = &___" << p << "[0];";
+        out << nl << p << ".second"
+            << " = " << p << ".first + "
+            << "___" << p << ".size();";
+        return;
+    }
+
+    if (startsWith(v, "range"))
+    {
+        StringList md;
+        if (startsWith(v, "range:"))
+        {
+            md.push_back("cpp:type:" + v.substr(strlen("range:")));
+        }
+        writeStreamCode(out, seq, "___" + p, false, "", true, md, false);
+        out << nl << p << ".first = ___" << p << ".begin();";
+        out << nl << p << ".second = ___" << p << ".end();";
+        return;
+    }
+
+    if (!v.empty())
+    {
+        const bool variable = e->isVariableSize();
+        out << nl << "::Zeq::Int __sz_" << p << ";";
+        out << nl << x.stream() << "readSize(__sz_" << p << ");";
+        out << nl << v << "(__sz_" << p << ").swap(" << p << ");";
+        out << nl << x.stream() << (variable ? "startSeq(__sz_" : "checkFixedSeq(__sz_") << p << ", "
+            << e->minEncodedSize() << ");";
+        out << nl << v << "::iterator __p_" << p << ";";
+        out << nl << "for(__p_" << p << " = " << p << ".begin(); __p_" << p << " != " << p << ".end(); ++__p_" << p
+            << ")";
+        out << sb;
+        writeStreamCode(out, e, "(*__p_" + p + ")", false, "", true, StringList(), false);
+        if (variable)
+        {
+            if (!SequencePtr::dynamicCast(e))
+            {
+                out << nl << x.stream() << "checkSeq();";
+            }
+            out << nl << x.stream() << "endElement();";
+        }
+        out << eb;
+        if (variable)
+        {
+            out << nl << x.stream() << "endSeq(__sz_" << p << ");";
+        }
+        return;
+    }
+
+    if (ownContainer || !plain)
+    {
+        out << nl << streamFunction(seq, x) << x.a << x.s << ", " << p << ");";
+        return;
+    }
+    if (kind == BuiltinKind::Byte)
+    {
+        const string name = byteTemporary(p);
+        out << nl << typeString(seq, false, StringList{"cpp:array"}, true) << " " << name << ";";
+        out << nl << x.stream() << x.f << name << ");";
+        out << nl << "::std::vector< ::Zeq::Byte>(" << name << ".first, " << name << ".second).swap(" << p << ");";
+        return;
+    }
+    out << nl << x.stream() << x.f << p << ");";
+}
+
+void writeParams(Output& out, const ParamDeclList& params, const TypePtr& returnType, const StringList& returnMetadata,
+                 bool inParam, bool marshal)
+{
+    for (const ParamDeclPtr& param : params)
+    {
+        writeStreamCode(out, param->type(), param->name(), marshal, "", true, param->metadata(), inParam);
+    }
+    if (returnType)
+    {
+        writeStreamCode(out, returnType, "__ret", marshal, "", true, returnMetadata, false);
+    }
+}
+
+} // namespace
+
+void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param, bool marshal,
+                           const string& streamName, bool pointer, const StringList& metadata, bool inParam)
+{
+    const Pieces x(param, marshal, streamName, pointer);
+
+    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
+    {
+        if (builtin->kind() == BuiltinKind::Object && !marshal)
+        {
+            out << nl << x.stream() << x.f << "::Zeq::__patch__ObjectPtr, &" << x.p << ");";
+        }
+        else
+        {
+            out << nl << x.stream() << x.f << x.p << ");";
+        }
+        return;
+    }
+    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
+    {
+        if (marshal)
+        {
+            out << nl << x.stream() << "write(::Zeq::ObjectPtr(::ZeqInternal::upCast(" << x.p << ".get())));";
+        }
+        else
+        {
+            out << nl << x.stream() << "read(" << escapeName(cl->scopePrefix()) << "__patch__" << cl->name() << "Ptr, &"
+                << x.p << ");";
+        }
+        return;
+    }
+    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
+    {
+        if (marshal)
+        {
+            out << nl << x.stream() << "write(::Zeq::ObjectPrx(::ZeqInternal::upCast(" << x.p << ".get())));";
+        }
+        else
+        {
+            out << nl << escapeName(proxy->classDecl()->scopePrefix()) << "__read(" << x.a << x.s << ", " << x.p
+                << ");";
+        }
+        return;
+    }
+    if (StructPtr::dynamicCast(type))
+    {
+        // Always the plain structure: "cpp:class" is ignored by the mapping.
+        out << nl << x.p << ".__" << x.f << x.a << x.s << ");";
+        return;
+    }
+    if (SequencePtr seq = SequencePtr::dynamicCast(type))
+    {
+        const string v = sequenceMetadataValue(metadata, inParam);
+        // The definition has stream functions of the container form exactly
+        // when its own metadata gives a value with inParam true; that is
+        // the test the sequence's own stream functions are written by.
+        const bool ownContainer = !cppMetadataValue(seq->metadata(), true).empty();
+        if (marshal)
+        {
+            writeSequenceMarshal(out, seq, x, v, ownContainer);
+        }
+        else
+        {
+            writeSequenceUnmarshal(out, seq, x, v, ownContainer);
+        }
+        return;
+    }
+    if (DictionaryPtr dict = DictionaryPtr::dynamicCast(type))
+    {
+        out << nl << streamFunction(dict, x) << x.a << x.s << ", " << x.p << ");";
+        return;
+    }
+    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
+    {
+        out << nl << escapeName(named->scopePrefix()) << "__" << x.f << x.a << x.s << ", " << x.p << ");";
+    }
+}
+
+void Morv::writeParamsMarshal(Output& out, const ParamDeclList& params, const TypePtr& returnType,
+                              const StringList& returnMetadata, bool inParam)
+{
+    writeParams(out, params, returnType, returnMetadata, inParam, true);
+}
+
+void Morv::writeParamsUnmarshal(Output& out, const ParamDeclList& params, const TypePtr& returnType,
+                                const StringList& returnMetadata, bool inParam)
+{
+    writeParams(out, params, returnType, returnMetadata, inParam, false);
+}
+
+void Morv::writeLocalDeclarations(Output& out, const ParamDeclList& params, const TypePtr& returnType,
+                                  const StringList& returnMetadata, bool useWide, bool inParam)
+{
+    // A structure is declared as a plain local: "cpp:class" is ignored by
+    // the mapping, so no local is ever allocated with new.
+    for (const ParamDeclPtr& param : params)
+    {
+        const string name = escapeName(param->name());
+        out << nl << typeString(param->type(), useWide, param->metadata(), inParam) << " " << name << ";";
+        writeRangeTemporary(param->metadata(), out, param->type(), name, inParam);
+    }
+    if (returnType)
+    {
+        out << nl << typeString(returnType, useWide, returnMetadata, inParam) << " __ret;";
+        writeRangeTemporary(returnMetadata, out, returnType, "__ret", inParam);
+    }
+}
+
+void Morv::writeRangeTemporary(const StringList& metadata, Output& out, const TypePtr& type, const string& name,
+                               bool inParam)
+{
+    SequencePtr seq = SequencePtr::dynamicCast(type);
+    if (!inParam || !seq)
+    {
+        return;
+    }
+    const string v = cppMetadataValue(metadata, true);
+    if (!startsWith(v, "range") || v == "range:array")
+    {
+        return;
+    }
+    StringList md;
+    if (startsWith(v, "range:"))
+    {
+        md.push_back("cpp:type:" + v.substr(strlen("range:")));
+    }
+    out << nl << typeString(seq, false, md, false) << " ___" << name << ";";
+}

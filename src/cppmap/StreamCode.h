@@ -17,6 +17,14 @@ namespace Morv
 // expression param. An empty streamName means "__os" or "__is"; pointer
 // says whether the stream variable is a pointer. Every statement starts
 // with a newLine.
+//
+// Locals that the statements declare are named after param ("__sz_",
+// "__i_", "__p_" or "___" followed by the escaped expression), so nested
+// values get distinct names without numbering. A structure is always
+// streamed as a plain structure: "cpp:class" is ignored by the mapping.
+// A sequence's own metadata selects its container-form stream functions
+// exactly when it gives a value with inParam true, the same test by which
+// those functions are written; "cpp:class" never counts for a sequence.
 void writeStreamCode(ZeqUtilInternal::Output& out, const TypePtr& type, const std::string& param, bool marshal,
                      const std::string& streamName, bool pointer, const StringList& metadata, bool inParam);
 
@@ -27,7 +35,8 @@ void writeParamsUnmarshal(ZeqUtilInternal::Output& out, const ParamDeclList& par
                           const StringList& returnMetadata, bool inParam);
 
 // One local per parameter and "__ret" for a result, with the containers
-// that back range parameters.
+// that back range parameters. Structures are plain locals, never
+// allocated with new (see writeStreamCode).
 void writeLocalDeclarations(ZeqUtilInternal::Output& out, const ParamDeclList& params, const TypePtr& returnType,
                             const StringList& returnMetadata, bool useWide, bool inParam);
 
