@@ -8,11 +8,14 @@
 #include "support/Options.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace std;
@@ -238,10 +241,40 @@ int run(int argc, char* argv[])
     return status;
 }
 
+// Files opened later take the lowest free descriptors; were one of 0 to 2
+// closed when the program started, the preprocessed text or a generated file
+// would become standard output or error, and messages would be written into
+// it. A closed one is therefore opened on the null device first.
+bool openStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+    {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        {
+            continue;
+        }
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd)
+        {
+            if (opened >= 0)
+            {
+                close(opened);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (!openStandardDescriptors())
+    {
+        return EXIT_FAILURE;
+    }
+
     // An exception that escapes is an internal error (a null handle, a
     // failed allocation); it ends the run with a message and status 1
     // instead of an abort.
