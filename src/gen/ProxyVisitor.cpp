@@ -64,8 +64,8 @@ void directive(Output& out, const string& text)
     out << zi << nl << text << ri;
 }
 
-// Lets an exception through unchanged on the one compiler whose code for
-// the handlers above would otherwise lose it.
+// A catch-all that only rethrows, compiled for the one compiler and target
+// whose exception handling needs it after the handlers above.
 void guardedCatchAll(Output& out)
 {
     directive(out, "#if defined(_MSC_VER) && defined(_M_ARM) // ARM bug.");
