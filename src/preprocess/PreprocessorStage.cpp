@@ -8,16 +8,106 @@ extern "C"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std;
 using namespace ZeqUtilInternal;
+
+namespace
+{
+
+// What the preprocessor library writes during one run in the child. The
+// library's own memory buffers format every message through a fixed-size
+// buffer and overflow it on long ones (it quotes the offending source line
+// when it refuses a line that is too long, or a truncated identifier), so
+// the run collects its text here instead.
+struct ChildSinks
+{
+    string out;
+    string err;
+    bool failed = false; // out of memory while collecting
+};
+ChildSinks* childSinks = nullptr;
+
+string* sinkFor(OUTDEST od)
+{
+    if (!childSinks)
+    {
+        return nullptr;
+    }
+    // The library's debugging output was never shown; it stays dropped.
+    return od == OUT ? &childSinks->out : od == ERR ? &childSinks->err : nullptr;
+}
+
+void appendTo(OUTDEST od, const char* text, size_t len)
+{
+    string* sink = sinkFor(od);
+    if (!sink)
+    {
+        return;
+    }
+    try
+    {
+        sink->append(text, len);
+    }
+    catch (...)
+    {
+        // Nothing may unwind through the C library.
+        childSinks->failed = true;
+    }
+}
+
+} // namespace
+
+extern "C"
+{
+    static int mcppPutChar(int c, OUTDEST od)
+    {
+        char ch = static_cast<char>(c);
+        appendTo(od, &ch, 1);
+        return c;
+    }
+
+    static int mcppPutString(const char* s, OUTDEST od)
+    {
+        appendTo(od, s, strlen(s));
+        return 0;
+    }
+
+    static int mcppPrint(OUTDEST od, const char* format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        va_list again;
+        va_copy(again, args);
+        int n = vsnprintf(nullptr, 0, format, args);
+        va_end(args);
+        if (n > 0 && sinkFor(od))
+        {
+            try
+            {
+                string text(static_cast<size_t>(n) + 1, '\0');
+                vsnprintf(&text[0], text.size(), format, again);
+                appendTo(od, text.data(), static_cast<size_t>(n));
+            }
+            catch (...)
+            {
+                childSinks->failed = true;
+            }
+        }
+        va_end(again);
+        return n;
+    }
+}
 
 namespace
 {
@@ -114,6 +204,229 @@ void replaceAll(string& text, const string& from, const string& to)
     }
 }
 
+// The longest line, in bytes before its line feed, that the preprocessor
+// accepts; it refuses longer ones, and longer logical lines (lines joined by
+// a backslash before the line feed) as well.
+const size_t maxLineLength = 65534;
+
+// Opens path for reading only when it is a regular file. Opening does not
+// block on a FIFO, and nothing else is read: a FIFO or a device would hang
+// the run or never end.
+int openRegularFile(const string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Finds what the preprocessor would mishandle in a file: it ends a line at a
+// NUL byte and silently drops the rest, and it cannot take lines longer than
+// maxLineLength. Returns false with the line and the reason for the first
+// such place; true when there is none or the file cannot be read (whoever
+// opens it next reports that).
+bool findUnusableText(const string& path, size_t& line, string& reason)
+{
+    int fd = openRegularFile(path);
+    if (fd < 0)
+    {
+        return true;
+    }
+    size_t number = 1;
+    size_t physical = 0; // bytes of the current line so far
+    size_t logical = 0;  // the same, over the lines joined into this one
+    char previous = 0;
+    char buf[65536];
+    bool found = false;
+    ssize_t n;
+    while (!found && (n = read(fd, buf, sizeof buf)) != 0)
+    {
+        if (n < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            break;
+        }
+        for (ssize_t i = 0; i < n && !found; ++i)
+        {
+            char c = buf[i];
+            if (c == '\0')
+            {
+                reason = "NUL byte in input";
+                found = true;
+            }
+            else if (c == '\n')
+            {
+                // A backslash before the line feed joins the next line to
+                // this one; the backslash itself is not part of the result.
+                logical = previous == '\\' ? logical - 1 : 0;
+                physical = 0;
+                ++number;
+            }
+            else if (++physical > maxLineLength || ++logical > maxLineLength)
+            {
+                reason = "line too long (more than " + to_string(maxLineLength) + " bytes)";
+                found = true;
+            }
+            previous = c;
+        }
+    }
+    close(fd);
+    line = number;
+    return !found;
+}
+
+// The shared path helpers take a backslash for a folder separator; on this
+// platform it is an ordinary character of a name. A NUL byte, which no file
+// name can hold, stands in for it while they work.
+string absoluteName(const string& path)
+{
+    string s = path;
+    replace(s.begin(), s.end(), '\\', '\0');
+    s = absolutePath(s);
+    replace(s.begin(), s.end(), '\0', '\\');
+    return s;
+}
+
+bool isDependencyFile(const string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Splits one line of the preprocessor's dependency list into names. Names
+// are separated by single spaces and are not escaped, so a name that holds a
+// space reads like two; the split is the one whose every name is a file (the
+// preprocessor has just read them all), preferring the shorter first name.
+// Where no such split exists (a file vanished meanwhile), the words that fit
+// no file are taken one by one.
+class DependencyLine
+{
+public:
+    explicit DependencyLine(const string& text) : _text(text)
+    {
+        string::size_type pos = 0;
+        while ((pos = _text.find_first_not_of(' ', pos)) != string::npos)
+        {
+            string::size_type end = _text.find(' ', pos);
+            end = end == string::npos ? _text.size() : end;
+            _words.push_back({pos, end});
+            pos = end;
+        }
+        _fails.assign(_words.size() + 1, false);
+    }
+
+    vector<string> names()
+    {
+        vector<string> result;
+        if (!split(0, result))
+        {
+            result.clear();
+            for (size_t i = 0; i < _words.size();)
+            {
+                size_t next = i + 1;
+                for (size_t j = i; j < _words.size(); ++j)
+                {
+                    if (isDependencyFile(join(i, j)))
+                    {
+                        next = j + 1;
+                        break;
+                    }
+                }
+                result.push_back(join(i, next - 1));
+                i = next;
+            }
+        }
+        return result;
+    }
+
+private:
+    string join(size_t first, size_t last) const
+    {
+        return _text.substr(_words[first].first, _words[last].second - _words[first].first);
+    }
+
+    // Splits the words from first on; remembers where that cannot be done so
+    // that each start is tried once.
+    bool split(size_t first, vector<string>& result)
+    {
+        if (first == _words.size())
+        {
+            return true;
+        }
+        if (_fails[first])
+        {
+            return false;
+        }
+        for (size_t last = first; last < _words.size(); ++last)
+        {
+            string name = join(first, last);
+            if (name.size() > static_cast<size_t>(PATH_MAX))
+            {
+                break;
+            }
+            if (isDependencyFile(name))
+            {
+                result.push_back(name);
+                if (split(last + 1, result))
+                {
+                    return true;
+                }
+                result.pop_back();
+            }
+        }
+        _fails[first] = true;
+        return false;
+    }
+
+    string _text;
+    vector<pair<string::size_type, string::size_type>> _words;
+    vector<bool> _fails;
+};
+
+// The names of the files that the line markers of preprocessed text enter,
+// each once. False when a marker's name does not end on its line: a name
+// holding a line feed, which the scanner cannot read back.
+bool markerFiles(const string& text, vector<string>& names)
+{
+    set<string> seen;
+    string::size_type pos = 0;
+    while (pos < text.size())
+    {
+        string::size_type end = text.find('\n', pos);
+        end = end == string::npos ? text.size() : end;
+        if (text.compare(pos, 6, "#line ") == 0)
+        {
+            string::size_type open = text.find('"', pos);
+            if (open != string::npos && open < end)
+            {
+                string::size_type close = text.rfind('"', end - 1);
+                if (close == open)
+                {
+                    return false;
+                }
+                string name = text.substr(open + 1, close - open - 1);
+                if (seen.insert(name).second)
+                {
+                    names.push_back(name);
+                }
+            }
+        }
+        pos = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 Morv::PreprocessorStage::PreprocessorStage(const string& programName, const string& fileName,
@@ -145,20 +458,42 @@ bool Morv::PreprocessorStage::validateInput() const
         return false;
     }
 
-    // A directory opens for reading on this platform but cannot be read; it
-    // is refused here like any other unreadable input.
-    struct stat st;
-    FILE* probe = nullptr;
-    if (stat(_fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-    {
-        probe = fopen(_fileName.c_str(), "r");
-    }
-    if (!probe)
+    // Only a regular file is read: a directory opens on this platform but
+    // cannot be read, and a FIFO or a device would block the run or never
+    // end.
+    int fd = openRegularFile(_fileName);
+    if (fd < 0)
     {
         printMessage(_programName + ": can't open `" + _fileName + "' for reading");
         return false;
     }
-    fclose(probe);
+    close(fd);
+
+    // The preprocessor writes the file's full name into its line markers as
+    // it is, and the scanner ends a marker at the line feed.
+    if (absoluteName(_fileName).find('\n') != string::npos)
+    {
+        printMessage(_programName + ": can't preprocess `" + _fileName +
+                     "': its full name holds a line feed, which line markers cannot carry");
+        return false;
+    }
+    return true;
+}
+
+bool Morv::PreprocessorStage::checkText(const vector<string>& files) const
+{
+    for (const string& file : files)
+    {
+        size_t line = 0;
+        string reason;
+        if (!findUnusableText(file, line, reason))
+        {
+            // Named in full, as the preprocessor and the parser name files
+            // in their diagnostics.
+            printMessage(absoluteName(file) + ":" + to_string(line) + ": " + reason);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -203,18 +538,18 @@ bool Morv::PreprocessorStage::runMcpp(const vector<string>& extraArgs, string& o
         argv.push_back(nullptr);
 
         EncodingEnvironment encoding;
-        mcpp_use_mem_buffers(1);
+        ChildSinks sinks;
+        childSinks = &sinks;
+        mcpp_set_out_func(mcppPutChar, mcppPutString, mcppPrint);
         int status = mcpp_lib_main(static_cast<int>(words.size()), argv.data());
 
-        const char* err = mcpp_get_mem_buffer(ERR);
-        if (err && *err)
+        if (!sinks.err.empty())
         {
-            fputs(err, stderr);
+            fputs(sinks.err.c_str(), stderr);
             fflush(stderr);
         }
         unsigned char header = status == 0 ? 0 : 1;
-        const char* out = mcpp_get_mem_buffer(OUT);
-        bool ok = writeAll(fds[1], &header, 1) && (!out || writeAll(fds[1], out, strlen(out)));
+        bool ok = !sinks.failed && writeAll(fds[1], &header, 1) && writeAll(fds[1], sinks.out.data(), sinks.out.size());
         _exit(ok ? 0 : 1);
     }
 
@@ -312,8 +647,21 @@ FILE* Morv::PreprocessorStage::runPreprocessor()
     }
 
     string text;
+    if (!checkText({_fileName}) || !runMcpp({}, text))
+    {
+        return nullptr;
+    }
+    // Included files are known only now; the preprocessor has read them
+    // already, but its text is still unused.
+    vector<string> files;
+    if (!markerFiles(text, files))
+    {
+        printMessage(_programName + ": can't preprocess `" + _fileName +
+                     "': it includes a file whose name holds a line feed, which line markers cannot carry");
+        return nullptr;
+    }
     string tmpName;
-    if (!runMcpp({}, text) || !openTemporaryFile(tmpName))
+    if (!checkText(files) || !openTemporaryFile(tmpName))
     {
         return nullptr;
     }
@@ -377,7 +725,7 @@ string Morv::PreprocessorStage::normalizeIncludeDir(const string& path)
 
 bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includeDirs)
 {
-    if (!validateInput())
+    if (!validateInput() || !checkText({_fileName}))
     {
         return false;
     }
@@ -388,38 +736,69 @@ bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includ
         return false;
     }
 
-    // Join continuation lines.
-    string::size_type pos;
-    while ((pos = text.find("\\\n")) != string::npos)
-    {
-        text.erase(pos, 2);
-    }
-
     // The preprocessor names the target after the input's base name with the
     // object suffix ".o"; the rule's target is the generated C++ source.
     static const string objectSuffix = ".o:";
-    pos = text.find(objectSuffix);
+    string::size_type pos = text.find(objectSuffix);
     if (pos == string::npos)
     {
         printMessage(_programName + ": unexpected dependency output for `" + _fileName + "'");
         return false;
     }
-    string::size_type scan = pos + objectSuffix.size();
     string rule = text.substr(0, pos) + ".cpp:";
 
+    // The names follow, separated by spaces; a long list goes on over lines
+    // that end in a space and a backslash, and never breaks inside a name.
+    vector<string> lines;
+    pos += objectSuffix.size();
+    while (pos < text.size())
+    {
+        string::size_type end = text.find('\n', pos);
+        end = end == string::npos ? text.size() : end;
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    while (!lines.empty() && lines.back().find_first_not_of(' ') == string::npos)
+    {
+        lines.pop_back();
+    }
+    vector<string> names;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        string& line = lines[i];
+        bool continued = line.size() >= 2 && line.compare(line.size() - 2, 2, " \\") == 0;
+        if (continued)
+        {
+            line.pop_back();
+        }
+        else if (i + 1 < lines.size())
+        {
+            // Only a name that holds a line feed ends a line early.
+            printMessage(_programName + ": can't print the dependencies of `" + _fileName +
+                         "': it includes a file whose name holds a line feed, which a makefile rule cannot carry");
+            return false;
+        }
+        for (const string& name : DependencyLine(line).names())
+        {
+            names.push_back(name);
+        }
+    }
+    if (!checkText(names))
+    {
+        return false;
+    }
+
+    // The preprocessor searched the normalized include directories; the rule
+    // shows them as the user wrote them.
     vector<string> absoluteDirs;
     for (const string& dir : includeDirs)
     {
-        absoluteDirs.push_back(absolutePath(dir));
+        absoluteDirs.push_back(absoluteName(normalizeIncludeDir(dir)));
     }
-    string absoluteInput = absolutePath(_fileName);
+    string absoluteInput = absoluteName(_fileName);
 
-    static const string ext = ".zeq";
-    while ((pos = text.find(ext, scan)) != string::npos)
+    for (string name : names)
     {
-        string name = trimSpace(text.substr(scan, pos + ext.size() - scan));
-        scan = pos + ext.size();
-
         if (isAbsolute(name) && name == absoluteInput)
         {
             name = _fileName;

@@ -22,8 +22,9 @@ public:
     PreprocessorStage(const PreprocessorStage&) = delete;
     PreprocessorStage& operator=(const PreprocessorStage&) = delete;
 
-    // Checks the ".zeq" extension (case-insensitively) and that the file can
-    // be read; prints the reason on failure.
+    // Checks the ".zeq" extension (case-insensitively), that the file is a
+    // regular file that can be read, and that its name fits in a line
+    // marker; prints the reason on failure.
     bool validateInput() const;
 
     // Returns the preprocessed text rewound to its start, or null after a
@@ -47,6 +48,10 @@ private:
     // name and passes its diagnostics to standard error. True with its
     // output when it succeeded; false after its (or our) message otherwise.
     bool runMcpp(const std::vector<std::string>& extraArgs, std::string& output);
+
+    // Refuses files the preprocessor would mishandle (a NUL byte, a line
+    // too long for it), naming the file and the line.
+    bool checkText(const std::vector<std::string>& files) const;
 
     // Opens an empty temporary file for reading and writing; name receives
     // the last name tried.

@@ -123,23 +123,54 @@ TEST_F(StageInFolder, FallbackFileInTheCurrentFolderIsNotLeftEither)
     ASSERT_EQ(chdir(old), 0);
 }
 
-// The preprocessor library aborts on lines longer than its buffer; that must
-// fail the input with a message, not end the translator.
-TEST_F(StageInFolder, PreprocessorCrashFailsTheInputOnly)
+// Lines too long for the preprocessor fail the input with their place and
+// cause, the main file's before the preprocessor sees it, an included one's
+// by the preprocessor itself; the stage stays usable for the next input.
+TEST_F(StageInFolder, OverlongLinesFailTheInputWithTheirCause)
 {
-    dir.write("long.zeq", "module " + string(70000, 'a') + " {};\n");
+    const string longLine(70000, 'a');
+    dir.write("long.zeq", "module M {};\n" + longLine + " {};\n");
+    dir.write("top.zeq", "#include \"inc.zeq\"\n");
+    dir.write("inc.zeq", "\n" + longLine + "\n");
     dir.write("ok.zeq", "ok\n");
+    const string longFile = (dir.path() / "long.zeq").string();
+    const string incFile = (dir.path() / "inc.zeq").string();
+    const string topFile = (dir.path() / "top.zeq").string();
+
     testing::internal::CaptureStderr();
-    PreprocessorStage crash("prog", (dir.path() / "long.zeq").string(), {});
-    EXPECT_EQ(crash.runPreprocessor(), nullptr);
-    EXPECT_FALSE(crash.printMakeDependencies({}));
+    PreprocessorStage mainStage("prog", longFile, {});
+    EXPECT_EQ(mainStage.runPreprocessor(), nullptr);
+    EXPECT_FALSE(mainStage.printMakeDependencies({}));
     string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("prog: the preprocessor stopped abnormally on `" + (dir.path() / "long.zeq").string() + "'\n"),
-              string::npos)
-        << err;
+    const string expected = longFile + ":2: line too long (more than 65534 bytes)\n";
+    EXPECT_EQ(err, expected + expected);
+
+    testing::internal::CaptureStderr();
+    PreprocessorStage included("prog", topFile, {});
+    EXPECT_EQ(included.runPreprocessor(), nullptr);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind(incFile + ":2: fatal error: Too long source line\n", 0), 0u) << err.substr(0, 300);
+    EXPECT_EQ(err.find("abnormally"), string::npos);
+
     PreprocessorStage after("prog", (dir.path() / "ok.zeq").string(), {});
     EXPECT_NE(after.runPreprocessor(), nullptr);
     EXPECT_TRUE(tmp.entries().empty());
+}
+
+// The preprocessor quotes an identifier it truncates in its warning; a
+// warning longer than any fixed buffer still arrives whole, and the run
+// succeeds.
+TEST_F(StageInFolder, LongDiagnosticsArriveWhole)
+{
+    const string ident(65534, 'x');
+    dir.write("ident.zeq", ident + "\n");
+    testing::internal::CaptureStderr();
+    PreprocessorStage stage("prog", (dir.path() / "ident.zeq").string(), {});
+    FILE* in = stage.runPreprocessor();
+    string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(in, nullptr);
+    EXPECT_NE(err.find("warning: Too long identifier truncated to \"xxx"), string::npos) << err.substr(0, 300);
+    EXPECT_NE(err.find(ident), string::npos) << "the quoted line is cut";
 }
 
 TEST_F(StageInFolder, EmptyInputGivesAStream)
