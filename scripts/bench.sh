@@ -45,14 +45,10 @@ module M$i
 MORV
 }
 
-for n in 10 100 1000; do
-    file="$work/schema$n.zeq"
-    : > "$file"
-    for ((i = 0; i < n; ++i)); do
-        module "$i" >> "$file"
-    done
-    out="$work/out$n"
-    mkdir -p "$out"
+# Times the translator on one file over the runs; prints the median wall
+# seconds and the peak memory.
+measure() {
+    local file=$1 out=$2
     times=()
     peak=0
     for ((r = 0; r < runs; ++r)); do
@@ -63,5 +59,39 @@ for n in 10 100 1000; do
         [ "$mem" -gt "$peak" ] && peak=$mem
     done
     median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+}
+
+for n in 10 100 1000; do
+    file="$work/schema$n.zeq"
+    : > "$file"
+    for ((i = 0; i < n; ++i)); do
+        module "$i" >> "$file"
+    done
+    out="$work/out$n"
+    mkdir -p "$out"
+    measure "$file" "$out"
     printf '%6d modules  %8d bytes  %6s s  %8d KiB\n' "$n" "$(wc -c < "$file")" "$median" "$peak"
+done
+
+# The front end alone on long chains and lists: each file ends in a syntax
+# error, so nothing is generated (the code of a deep class chain grows with
+# the square of its length by its nature). A flat list of definitions is
+# bounded by the parser's stack, so the chain stays below that bound.
+for n in 1000 2000; do
+    file="$work/chain$n.zeq"
+    awk -v n="$n" 'BEGIN {
+        print "module M {"; print "class C0 { int m0; };"
+        for (i = 1; i < n; ++i) printf "class C%d extends C%d { int m%d; };\n", i, i - 1, i
+        print "}; syntax error" }' > "$file"
+    measure "$file" "$work"
+    printf '%6d-link class chain   %6s s  %8d KiB\n' "$n" "$median" "$peak"
+done
+for n in 10000 100000; do
+    file="$work/params$n.zeq"
+    awk -v n="$n" 'BEGIN {
+        print "module M { interface I { void op("
+        for (i = 0; i < n - 1; ++i) printf "int p%d,\n", i
+        printf "int p%d); }; }; syntax error\n", n - 1 }' > "$file"
+    measure "$file" "$work"
+    printf '%6d parameters         %6s s  %8d KiB\n' "$n" "$median" "$peak"
 done

@@ -23,6 +23,10 @@ namespace
 // lets it go on.
 bool checkInheritedNames(const UnitPtr& unit, const ClassDefList& bases, const string& name, const string& memberWord)
 {
+    if (!unit->memberNameSeen(name))
+    {
+        return true;
+    }
     for (const ClassDefPtr& base : bases)
     {
         ContainedList inherited;
@@ -148,6 +152,7 @@ OperationPtr ClassDef::addOperation(const string& name, const TypePtr& returnTyp
     }
 
     _hasOperations = true;
+    _unit->noteMemberName(name);
     return appended(_contents, OperationPtr(new Operation(this, name, returnType, mode)));
 }
 
@@ -173,6 +178,7 @@ DataMemberPtr ClassDef::addDataMember(const string& name, const TypePtr& type)
     checkLocalMember(_unit, *this, isLocal(), name, type);
 
     _hasDataMembers = true;
+    _unit->noteMemberName(name);
     return appended(_contents, DataMemberPtr(new DataMember(this, name, type)));
 }
 
@@ -199,7 +205,7 @@ DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
         return nullptr;
     }
 
-    for (const ExceptionPtr& base : allBaseExceptions())
+    for (const ExceptionPtr& base : _unit->memberNameSeen(name) ? allBaseExceptions() : ExceptionList())
     {
         for (const DataMemberPtr& m : base->dataMembers())
         {
@@ -217,6 +223,7 @@ DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
     }
     checkLocalMember(_unit, *this, isLocal(), name, type);
 
+    _unit->noteMemberName(name);
     return appended(_contents, DataMemberPtr(new DataMember(this, name, type)));
 }
 
@@ -271,8 +278,14 @@ ParamDeclPtr Operation::addParameter(const string& name, const TypePtr& type, bo
         return nullptr;
     }
 
-    const ParamDeclList params = parameters();
-    if (!params.empty() && params.back()->isOutParam() && !isOutParam)
+    // Only the last parameter matters; copying the whole list for it made
+    // long parameter lists quadratic.
+    ParamDeclPtr last;
+    for (auto it = _contents.rbegin(); it != _contents.rend() && !last; ++it)
+    {
+        last = ParamDeclPtr::dynamicCast(*it);
+    }
+    if (last && last->isOutParam() && !isOutParam)
     {
         _unit->error("`" + name + "': in parameters cannot follow out parameters");
     }

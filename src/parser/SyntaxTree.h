@@ -16,6 +16,7 @@
 #include <iosfwd>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -818,6 +819,14 @@ public:
     void registerContained(const ContainedPtr&);
     ContainedList findByScopedName(const std::string& scopedName) const;
 
+    // The names given to members of classes, interfaces and exceptions so
+    // far, in every spelling. A new member whose name was never given can
+    // clash with no inherited one, so the walk over the bases is skipped:
+    // without it, every member added to a long chain of classes would walk
+    // the whole chain.
+    void noteMemberName(const std::string& name);
+    bool memberNameSeen(const std::string& name) const;
+
     // Counts the changes that can alter a type's facts (a new definition or
     // member, an enumeration's list); cached facts older than it are stale.
     std::uint64_t treeVersion() const;
@@ -879,6 +888,7 @@ private:
     bool _caseSensitive;
     std::map<std::string, ContainedList> _registry;
     std::map<BuiltinKind, BuiltinPtr> _builtins;
+    std::set<std::string> _memberNames;
 
     int _currentLine;
     int _currentIncludeDepth;

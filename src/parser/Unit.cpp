@@ -85,6 +85,16 @@ void Unit::registerContained(const ContainedPtr& contained)
     noteTreeChange();
 }
 
+void Unit::noteMemberName(const string& name)
+{
+    _memberNames.insert(ZeqUtilInternal::lowercase(name));
+}
+
+bool Unit::memberNameSeen(const string& name) const
+{
+    return _memberNames.count(ZeqUtilInternal::lowercase(name)) != 0;
+}
+
 uint64_t Unit::treeVersion() const
 {
     return _treeVersion;
