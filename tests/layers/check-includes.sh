@@ -14,8 +14,8 @@ src=$1
 shift
 
 declare -A public
-for spec in "$@"; do
-    public[${spec%%=*}]=",${spec#*=},"
+for entry in "$@"; do
+    public[${entry%%=*}]=",${entry#*=},"
 done
 
 # The layers each layer may include, itself first.
