@@ -322,10 +322,12 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     const string elementType =
         typeString(element, _wideStringDefault, spellingMetadata(element, s->elementMetadata()), true);
     const string v = cppMetadataValue(s->metadata(), true);
-    // Only a container named by "cpp:type:" replaces the vector. Array and
-    // range entries concern in parameters; on the definition they are
-    // ignored, as the marshalling code ignores them there too.
+    // Only a container named by "cpp:type:" replaces the vector; the array
+    // and range entries keep it. Any of them selects the container-form
+    // stream functions, which is also the test by which the marshalling
+    // code decides to call those functions.
     const bool customContainer = !v.empty() && v != "array" && !startsWith(v, "range");
+    const bool containerForm = !v.empty();
 
     H << bl << nl;
     if (customContainer)
@@ -370,7 +372,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
         }
     };
 
-    if (customContainer)
+    if (containerForm)
     {
         H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << name << "&);";
         H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";

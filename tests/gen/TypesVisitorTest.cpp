@@ -494,10 +494,12 @@ const TypedefCase typedefCases[] = {
      "typedef ::std::list< ::Zeq::Int> Q;", true},
     {"LocalCustomContainer", R"(["cpp:type:::std::list< ::Zeq::Int>"] local sequence<int> Q;)",
      "typedef ::std::list< ::Zeq::Int> Q;", false},
-    // Array and range entries belong to in parameters; on the definition
-    // they leave the vector, and the functions the marshal code calls.
-    {"ArrayOnDefinition", R"(["cpp:array"] sequence<int> Q;)", "typedef ::std::vector< ::Zeq::Int> Q;", false},
+    // Array and range entries leave the vector in place, but select the
+    // container-form functions all the same.
+    {"ArrayOnDefinition", R"(["cpp:array"] sequence<int> Q;)", "typedef ::std::vector< ::Zeq::Int> Q;", true},
     {"RangeOnDefinition", R"(["cpp:range:::std::deque<S>"] sequence<S> Q;)", "typedef ::std::vector< ::M::S> Q;", true},
+    // cpp:class means nothing on a sequence: plain elements, no functions.
+    {"ClassOnDefinition", R"(["cpp:class"] sequence<int> Q;)", "typedef ::std::vector< ::Zeq::Int> Q;", false},
     // Element metadata spells strings, but a sequence element keeps its own
     // typedef: the element statements are written without metadata.
     {"NarrowElement", R"(sequence<["cpp:type:string"] string> Q;)", "typedef ::std::vector< ::std::string> Q;", false},
@@ -577,6 +579,21 @@ TEST_F(TypesVisitorTest, CustomContainerOfVariableSizeElements)
     }
     __is->endSeq(sz);
 })");
+}
+
+// The marshalling code calls the container form for any value that the
+// sequence's own metadata gives, so an array entry there selects it too,
+// over the vector the typedef keeps.
+TEST_F(TypesVisitorTest, ArrayEntryOnDefinitionSelectsContainerForm)
+{
+    parse(R"(module M { struct S { string str; }; ["cpp:array"] sequence<S> AS; };)");
+    run();
+    EXPECT_HAS(header, "\ntypedef ::std::vector< ::M::S> AS;\n"
+                       "void __writeAS(::ZeqInternal::BasicStream*, const AS&);\n"
+                       "void __readAS(::ZeqInternal::BasicStream*, AS&);\n");
+    EXPECT_HAS(source,
+               "\n    for(AS::const_iterator p = v.begin(); p != v.end(); ++p)\n    {\n        (*p).__write(__os);\n");
+    EXPECT_HAS(source, "\n    AS(sz).swap(v);\n    __is->startSeq(sz, 1);\n");
 }
 
 TEST_F(TypesVisitorTest, PointerRangeSequenceWholeOutput)
