@@ -953,11 +953,19 @@ TEST_F(ObjectVisitorTest, WideStringDefaultFollowsModulesAndClasses)
         "{\n"
         "    [\"cpp:type:string\"] class Narrow { string n; };\n"
         "    class Wide { string w; };\n"
-        "};\n");
+        "    module Inner { class Deep { string d; }; };\n"
+        "};\n"
+        "module N { class Outside { string o; }; };\n");
     EXPECT_TRUE(contains(header, "\n    explicit Narrow(const ::std::string&);\n")) << header;
     EXPECT_TRUE(contains(header, "\n    ::std::string n;\n")) << header;
     EXPECT_TRUE(contains(header, "\n    explicit Wide(const ::Zeq::Wstring&);\n")) << header;
     EXPECT_TRUE(contains(header, "\n    ::Zeq::Wstring w;\n")) << header;
+    // Nested modules inherit the default and name their classes in full.
+    EXPECT_TRUE(contains(header, "\n    ::Zeq::Wstring d;\n")) << header;
+    EXPECT_TRUE(contains(source, "\nM::Inner::Deep::Deep(const ::Zeq::Wstring& __zeq_d) :\n")) << source;
+    // Leaving the module restores the default.
+    EXPECT_TRUE(contains(header, "\n    explicit Outside(const ::std::string&);\n")) << header;
+    EXPECT_TRUE(contains(header, "\n    ::std::string o;\n")) << header;
 }
 
 // A member is declared with array and range entries ignored; its
