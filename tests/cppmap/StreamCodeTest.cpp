@@ -5,6 +5,7 @@
 
 #include "cppmap/StreamCode.h"
 #include "common/TreeFixture.h"
+#include "cppmap/TypeLookup.h"
 
 #include <initializer_list>
 #include <string>
@@ -85,32 +86,7 @@ class StreamCode : public TreeFixture
 public:
     void SetUp() override { parse(schema); }
 
-    TypePtr typeOf(const string& key)
-    {
-        if (key.compare(0, 8, "builtin:") == 0)
-        {
-            BuiltinKind kind;
-            EXPECT_TRUE(Builtin::kindOfKeyword(key.substr(8), kind)) << key;
-            return unit->builtin(kind);
-        }
-        const bool proxy = key.compare(0, 6, "proxy:") == 0;
-        for (const ContainedPtr& c : unit->findByScopedName(proxy ? key.substr(6) : key))
-        {
-            if (proxy)
-            {
-                if (ClassDeclPtr d = ClassDeclPtr::dynamicCast(c))
-                {
-                    return new Proxy(d);
-                }
-            }
-            else if (TypePtr t = TypePtr::dynamicCast(c))
-            {
-                return t;
-            }
-        }
-        ADD_FAILURE() << key << " is not a type";
-        return nullptr;
-    }
+    TypePtr typeOf(const string& key) { return MorvTest::typeOf(unit, key); }
 
     template <class F> string capture(F write)
     {
@@ -137,17 +113,12 @@ void check(StreamCode& fixture, const Case* begin, const Case* end, const string
 {
     for (const Case* c = begin; c != end; ++c)
     {
-        string md;
-        for (const string& m : c->metadata)
-        {
-            md += "[" + m + "]";
-        }
         const TypePtr t = fixture.typeOf(c->type);
         ASSERT_TRUE(t) << c->type;
         const string got = fixture.capture(
             [&](Output& out)
             { writeStreamCode(out, t, c->param, c->marshal, stream, pointer, c->metadata, c->inParam); });
-        EXPECT_EQ(got, c->expected) << c->type << " " << c->param << " " << md
+        EXPECT_EQ(got, c->expected) << c->type << " " << c->param << " " << metadataText(c->metadata)
                                     << (c->marshal ? " marshal" : " unmarshal") << (c->inParam ? " in parameter" : "")
                                     << " stream '" << stream << "'";
     }

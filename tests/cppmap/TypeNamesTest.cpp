@@ -4,6 +4,7 @@
 
 #include "cppmap/TypeNames.h"
 #include "common/TreeFixture.h"
+#include "cppmap/TypeLookup.h"
 
 #include <string>
 #include <vector>
@@ -161,12 +162,8 @@ TEST(TypeNames, CppMetadataValue)
     };
     for (const Case& c : cases)
     {
-        string text;
-        for (const string& m : c.metadata)
-        {
-            text += "[" + m + "]";
-        }
-        EXPECT_EQ(cppMetadataValue(c.metadata, c.inParam), c.expected) << text << " inParam " << c.inParam;
+        EXPECT_EQ(cppMetadataValue(c.metadata, c.inParam), c.expected)
+            << metadataText(c.metadata) << " inParam " << c.inParam;
     }
 }
 
@@ -232,44 +229,7 @@ class TypeStrings : public TreeFixture
 protected:
     void SetUp() override { parse(schema); }
 
-    // "builtin:K" for a built-in, "proxy:S" for the proxy of class S, else
-    // the scoped name of a type definition (a class declaration for a
-    // class).
-    TypePtr typeOf(const string& key)
-    {
-        if (key.compare(0, 8, "builtin:") == 0)
-        {
-            BuiltinKind kind;
-            EXPECT_TRUE(Builtin::kindOfKeyword(key.substr(8), kind)) << key;
-            return unit->builtin(kind);
-        }
-        if (key.compare(0, 6, "proxy:") == 0)
-        {
-            return new Proxy(declarationOf(key.substr(6)));
-        }
-        for (const ContainedPtr& c : unit->findByScopedName(key))
-        {
-            if (TypePtr t = TypePtr::dynamicCast(c))
-            {
-                return t;
-            }
-        }
-        ADD_FAILURE() << key << " is not a type";
-        return nullptr;
-    }
-
-    ClassDeclPtr declarationOf(const string& scopedName)
-    {
-        for (const ContainedPtr& c : unit->findByScopedName(scopedName))
-        {
-            if (ClassDeclPtr d = ClassDeclPtr::dynamicCast(c))
-            {
-                return d;
-            }
-        }
-        ADD_FAILURE() << scopedName << " has no class declaration";
-        return nullptr;
-    }
+    Morv::TypePtr typeOf(const string& key) { return MorvTest::typeOf(unit, key); }
 };
 
 struct Row
@@ -473,12 +433,7 @@ TEST_F(TypeStrings, EveryKindAndMetadataForm)
 {
     for (const Row& r : rows)
     {
-        string md;
-        for (const string& m : r.metadata)
-        {
-            md += "[" + m + "]";
-        }
-        const string where = r.type + " " + md + (r.useWide ? " wide" : " narrow");
+        const string where = r.type + " " + metadataText(r.metadata) + (r.useWide ? " wide" : " narrow");
         const TypePtr t = typeOf(r.type);
         ASSERT_TRUE(t) << where;
         EXPECT_EQ(typeString(t, r.useWide, r.metadata, false), r.value) << where;
