@@ -22,6 +22,18 @@ void writeGuardedCatchAll(Output& out)
     out << zi << nl << "#endif" << ri;
 }
 
+// An output mapped to a pair of element pointers is read into a temporary
+// that the pair points into, and the temporary is declared where it is read.
+bool isArrayMapped(const Morv::TypePtr& type, const Morv::StringList& metadata)
+{
+    if (!Morv::SequencePtr::dynamicCast(type))
+    {
+        return false;
+    }
+    const string v = Morv::cppMetadataValue(metadata, true);
+    return v == "array" || v == "range:array";
+}
+
 } // namespace
 
 Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbol)
@@ -167,6 +179,21 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     // In-parameter forms, so that the array and range mappings of the
     // values handed to zeq_response apply to the locals too.
     writeLocalDeclarations(C, outParams, ret, opMetadata, _useWstring, true);
+
+    // The temporaries behind array-mapped outputs live only as long as the
+    // try block that reads them, so the callback must run inside it. The
+    // flag keeps a local exception thrown by the callback itself away from
+    // __finished: it leaves __response as it would after the try block.
+    bool respondInTry = ret && isArrayMapped(ret, opMetadata);
+    for (const ParamDeclPtr& q : outParams)
+    {
+        respondInTry = respondInTry || isArrayMapped(q->type(), q->metadata());
+    }
+    if (respondInTry)
+    {
+        C << nl << "bool __responded = false;";
+    }
+
     C << nl << "try" << sb;
     C << nl << "if(!__ok)" << sb;
     ExceptionList throws = sortedThrows(p);
@@ -204,13 +231,27 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
             C << nl << "__is->readPendingObjects();";
         }
     }
+    if (respondInTry)
+    {
+        C << nl << "__responded = true;";
+        C << nl << "zeq_response" << spar << responseArgs << epar << ';';
+    }
     C << eb;
     C << nl << "catch(const ::Zeq::LocalException& __ex)" << sb;
+    if (respondInTry)
+    {
+        C << nl << "if(__responded)" << sb;
+        C << nl << "throw;";
+        C << eb;
+    }
     C << nl << "__finished(__ex);";
     C << nl << "return;";
     C << eb;
     writeGuardedCatchAll(C);
-    C << nl << "zeq_response" << spar << responseArgs << epar << ';';
+    if (!respondInTry)
+    {
+        C << nl << "zeq_response" << spar << responseArgs << epar << ';';
+    }
     C << nl << "__releaseCallback();";
     C << eb;
 

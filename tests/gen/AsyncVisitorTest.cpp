@@ -432,4 +432,80 @@ TEST_F(AsyncVisitorTest, RangeOutParameterIsReadIntoItsBackingContainer)
         << response;
 }
 
+TEST_F(AsyncVisitorTest, ArrayMappedOutputsAreHandedOverInsideTheTryBlock)
+{
+    parse("module M {\n"
+          "  sequence<int> Ints;\n"
+          "  sequence<string> Strs;\n"
+          "  [\"ami\"] interface I { Ints f(out [\"cpp:array\"] Strs s, out [\"cpp:array\"] Ints i); };\n"
+          "};");
+    run();
+
+    EXPECT_NE(header.find("virtual void zeq_response(const ::M::Ints&, "
+                          "const ::std::pair<const ::std::string*, const ::std::string*>&, "
+                          "const ::std::pair<const ::Zeq::Int*, const ::Zeq::Int*>&) = 0;"),
+              string::npos)
+        << header;
+    // The pairs point into temporaries of the try block: the callback runs
+    // there, and a local exception it throws still leaves __response
+    // without reaching __finished.
+    EXPECT_EQ(function("void\nM::AMI_I_f::__response"),
+              "void\n"
+              "M::AMI_I_f::__response(bool __ok)\n"
+              "{\n"
+              "    ::std::pair<const ::std::string*, const ::std::string*> s;\n"
+              "    ::std::pair<const ::Zeq::Int*, const ::Zeq::Int*> i;\n"
+              "    ::M::Ints __ret;\n"
+              "    bool __responded = false;\n"
+              "    try\n"
+              "    {\n"
+              "        if(!__ok)\n"
+              "        {\n"
+              "            __is->throwUnknownUserException();\n"
+              "        }\n"
+              "        ::std::vector< ::std::string> ___s;\n"
+              "        __is->read(___s);\n"
+              "        s.first = &___s[0];\n"
+              "        s.second = s.first + ___s.size();\n"
+              "        ::ZeqUtilInternal::ScopedArray< ::Zeq::Int> ___i(__is->read(i));\n"
+              "        __is->read(__ret);\n"
+              "        __responded = true;\n"
+              "        zeq_response(__ret, s, i);\n"
+              "    }\n"
+              "    catch(const ::Zeq::LocalException& __ex)\n"
+              "    {\n"
+              "        if(__responded)\n"
+              "        {\n"
+              "            throw;\n"
+              "        }\n"
+              "        __finished(__ex);\n"
+              "        return;\n"
+              "    }\n"
+              "#if defined(_MSC_VER) && defined(_M_ARM) // ARM bug.\n"
+              "    catch(...)\n"
+              "    {\n"
+              "        throw;\n"
+              "    }\n"
+              "#endif\n"
+              "    __releaseCallback();\n"
+              "}");
+}
+
+TEST_F(AsyncVisitorTest, ArrayMappedResultAloneAlsoRespondsInsideTheTryBlock)
+{
+    parse("module M { sequence<long> Longs; [\"ami\"] interface I { [\"cpp:array\"] Longs f(); }; };");
+    run();
+
+    const string response = function("void\nM::AMI_I_f::__response");
+    EXPECT_NE(response.find("    ::std::pair<const ::Zeq::Long*, const ::Zeq::Long*> __ret;\n"
+                            "    bool __responded = false;\n"),
+              string::npos)
+        << response;
+    EXPECT_NE(response.find("        __responded = true;\n"
+                            "        zeq_response(__ret);\n"
+                            "    }\n"),
+              string::npos)
+        << response;
+}
+
 } // namespace
