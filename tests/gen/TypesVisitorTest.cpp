@@ -395,7 +395,7 @@ class ConstValue : public TypesVisitorTest, public ::testing::WithParamInterface
 {
 };
 
-TEST_P(ConstValue, IsWrittenAsSpecified)
+TEST_P(ConstValue, IsWrittenInTheHeader)
 {
     const ConstCase& c = GetParam();
     parse(string("module M { enum E { delete, new, red }; ") + c.morv + " };");
