@@ -42,6 +42,33 @@ string paramTypeString(const Morv::ParamDeclPtr& q, bool useWstring)
     return Morv::inTypeString(q->type(), useWstring, q->metadata());
 }
 
+// The names of the abstract bases whose samples live in other files, of the
+// classes directly in the container and in the modules nested in it that
+// the walk of the translated file visits.
+void collectSampleIncludes(const Morv::ContainerPtr& container, set<string>& names)
+{
+    for (const Morv::ClassDefPtr& cl : container->classes())
+    {
+        for (const Morv::ClassDefPtr& base : cl->baseClasses())
+        {
+            // A base of the translated file has its sample class earlier in
+            // this very header; no file of its own name exists to include.
+            if (base->isAbstract() && base->includeLevel() > 0)
+            {
+                names.insert(base->name());
+            }
+        }
+    }
+    for (const Morv::ContainedPtr& c : container->contents())
+    {
+        Morv::ModulePtr nested = Morv::ModulePtr::dynamicCast(c);
+        if (nested && nested->includeLevel() == 0)
+        {
+            collectSampleIncludes(nested, names);
+        }
+    }
+}
+
 } // namespace
 
 Morv::ImplVisitor::ImplVisitor(Output& h, Output& c, const string&) : H(h), C(c), _useWstring(false) {}
@@ -55,20 +82,15 @@ bool Morv::ImplVisitor::enterModule(const ModulePtr& p)
 
     _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
 
-    // A set, so that every header is included once and in byte order
-    // whatever the order of the classes.
+    // An include inside a namespace block would declare the included
+    // sample inside it, so the includes that nested modules need are all
+    // written before the outermost namespace line. A set, so that every
+    // header is included once and in byte order whatever the order of the
+    // classes.
     set<string> includes;
-    for (const ClassDefPtr& cl : p->classes())
+    if (!ModulePtr::dynamicCast(p->container()))
     {
-        for (const ClassDefPtr& base : cl->baseClasses())
-        {
-            // A base of the translated file has its sample class earlier in
-            // this very header; no file of its own name exists to include.
-            if (base->isAbstract() && base->includeLevel() > 0)
-            {
-                includes.insert(base->name());
-            }
-        }
+        collectSampleIncludes(p, includes);
     }
     for (const string& name : includes)
     {

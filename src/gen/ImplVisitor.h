@@ -15,8 +15,9 @@ namespace Morv
 // the servant class and overrides each own operation with an empty body
 // that returns a default value.
 //
-// Sample header ({base}I.h): the includes <BaseI.h> of abstract bases that
-// live in other files, then "namespace <module>" blocks, which this visitor
+// Sample header ({base}I.h): before each outermost namespace, the includes
+// <BaseI.h> of the abstract bases in other files that the classes inside
+// it derive from; then "namespace <module>" blocks, which this visitor
 // opens and closes for every module that holds a class definition at any
 // depth (the braces do not indent), with the sample class declarations.
 // Sample source ({base}I.cpp): the member definitions at file level,

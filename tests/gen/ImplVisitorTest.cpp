@@ -230,6 +230,40 @@ TEST_F(ImplVisitorTest, IncludesAreSortedAndUniqueAndConcreteBasesUseTheServant)
         << header;
 }
 
+TEST_F(ImplVisitorTest, IncludesOfNestedModulesStandBeforeTheOutermostNamespace)
+{
+    parse("#line 1 \"/work/t/Other.zeq\"\n"
+          "module Other { interface Base {}; interface Extra {}; };\n"
+          "#line 2 \"/work/t/Test.zeq\"\n"
+          "module A { interface X extends ::Other::Extra {}; module B { interface D extends ::Other::Base {}; }; };\n");
+    run();
+
+    EXPECT_EQ(header, afterPrologue({{0, "#include <BaseI.h>"},
+                                     {0, "#include <ExtraI.h>"},
+                                     {0, ""},
+                                     {0, "namespace A"},
+                                     {0, "{"},
+                                     {0, ""},
+                                     {0, "class XI : virtual public X,"},
+                                     {11, "virtual public ::Other::ExtraI"},
+                                     {0, "{"},
+                                     {0, "public:"},
+                                     {0, "};"},
+                                     {0, ""},
+                                     {0, "namespace B"},
+                                     {0, "{"},
+                                     {0, ""},
+                                     {0, "class DI : virtual public D,"},
+                                     {11, "virtual public ::Other::BaseI"},
+                                     {0, "{"},
+                                     {0, "public:"},
+                                     {0, "};"},
+                                     {0, ""},
+                                     {0, "}"},
+                                     {0, ""},
+                                     {0, "}"}}));
+}
+
 TEST_F(ImplVisitorTest, CppKeywordsAreEscapedWhereTheyStandAlone)
 {
     parse("module for { interface switch { int delete(int new, out string and); }; };");
