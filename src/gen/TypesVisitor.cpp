@@ -121,6 +121,16 @@ Morv::StringList withoutArrayAndRange(const Morv::StringList& metadata)
     return result;
 }
 
+// Each member in declaration order, through the member's own metadata; a
+// member is a value, so array and range mappings do not apply.
+void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, bool marshal)
+{
+    for (const Morv::DataMemberPtr& d : members)
+    {
+        Morv::writeStreamCode(out, d->type(), d->name(), marshal, "", true, d->metadata(), false);
+    }
+}
+
 } // namespace
 
 Morv::TypesVisitor::TypesVisitor(Output& h, Output& c, const string& exportSymbol)
@@ -212,17 +222,11 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     H << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*);";
 
     C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
-    for (const DataMemberPtr& d : members)
-    {
-        writeStreamCode(C, d->type(), d->name(), true, "", true, d->metadata(), false);
-    }
+    writeMembersStreamCode(C, members, true);
     C << eb;
 
     C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is)" << sb;
-    for (const DataMemberPtr& d : members)
-    {
-        writeStreamCode(C, d->type(), d->name(), false, "", true, d->metadata(), false);
-    }
+    writeMembersStreamCode(C, members, false);
     C << eb;
 
     H << eb << ';';
@@ -649,10 +653,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
         C << nl << "__os->write(::std::string(\"" << typeId << "\"), false);";
         C << nl << "__os->startWriteMorv();";
-        for (const DataMemberPtr& d : own)
-        {
-            writeStreamCode(C, d->type(), d->name(), true, "", true, d->metadata(), false);
-        }
+        writeMembersStreamCode(C, own, true);
         C << nl << "__os->endWriteMorv();";
         if (base)
         {
@@ -663,10 +664,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is, bool __rid)" << sb;
         C << nl << "if(__rid)" << sb << nl << "::std::string myId;" << nl << "__is->read(myId, false);" << eb;
         C << nl << "__is->startReadMorv();";
-        for (const DataMemberPtr& d : own)
-        {
-            writeStreamCode(C, d->type(), d->name(), false, "", true, d->metadata(), false);
-        }
+        writeMembersStreamCode(C, own, false);
         C << nl << "__is->endReadMorv();";
         if (base)
         {
