@@ -505,9 +505,10 @@ bool Morv::PreprocessorStage::runMcpp(const vector<string>& extraArgs, string& o
     words.insert(words.end(), extraArgs.begin(), extraArgs.end());
     words.push_back(_fileName);
 
-    // The preprocessor library aborts the whole process on some inputs (a
-    // line of more than 64 KiB, for one) and keeps process-wide state from
-    // one run to the next. Each run therefore happens in a forked copy of
+    // The preprocessor library is not hardened against every input (it
+    // overran its own buffers on long lines before its output went through
+    // the functions above) and keeps process-wide state from one run to the
+    // next. Each run therefore happens in a forked copy of
     // this process, which passes its status and output back through a pipe;
     // a crash of the library then fails this input with a message instead of
     // killing the translator, and every run starts from a clean state.
