@@ -354,8 +354,10 @@ void Morv::Gen::generate(const UnitPtr& unit)
         C << "\n#include <ZeqE/LocalException.h>";
         C << "\n#include <ZeqE/ObjectFactory.h>";
     }
-    else if (unit->containsNonLocalClassDecl())
+    else if (unit->containsClassDecl())
     {
+        // Local classes too: their servant classes derive from the
+        // runtime's object.
         H << "\n#include <ZeqE/Object.h>";
     }
 

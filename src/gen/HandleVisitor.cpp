@@ -10,16 +10,14 @@ using namespace ZeqUtilInternal;
 namespace
 {
 
-// Whether ProxyVisitor defines the proxy class of cl in this file: it writes
-// the proxy classes of every module opening that holds a non-local class
-// definition, local classes included, and no others. Code that converts a
-// proxy pointer to its base or creates a proxy object needs the complete
-// class, so it is written only where the class is defined; a local class in
-// a module without non-local ones has only its forward declaration.
+// Whether ProxyVisitor defines the proxy class of cl in this file: every
+// non-local class gets one, no local class does (a local object is never
+// reached through a proxy). Code that converts a proxy pointer to its base
+// or creates a proxy object needs the complete class, so a local class has
+// only the declarations that name its proxy.
 bool proxyClassDefined(const Morv::ClassDefPtr& cl)
 {
-    const Morv::ContainerPtr container = cl->container();
-    return container && container->containsNonLocalClassDef();
+    return !cl->isLocal();
 }
 
 } // namespace

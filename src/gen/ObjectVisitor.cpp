@@ -329,6 +329,14 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 
     H << bl << nl << deprecationPrefix(op, cls) << "virtual " << retS << " " << escapeName(name) << signature << isConst
       << " = 0;";
+
+    // A local object is called only in its own process: it is never
+    // dispatched, and its operations may take local types, which have no
+    // marshalling code at all.
+    if (cls && cls->isLocal())
+    {
+        return;
+    }
     writeDirective(H, "#ifndef ZEQE_PURE_CLIENT");
     H << nl << "::Zeq::DispatchStatus ___" << name << "(::ZeqInternal::Incoming&, const ::Zeq::Current&)" << isConst
       << ";";
@@ -388,16 +396,26 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 
 void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
 {
-    if (!p->allOperations().empty())
+    // A local class never crosses the wire: no dispatch, no marshalling and
+    // no factory to rebuild it from a stream (its members may be local
+    // types, which have no stream functions).
+    const bool remote = !p->isLocal();
+    if (remote && !p->allOperations().empty())
     {
         writeDispatch(p);
     }
-    writeMarshalling(p);
+    if (remote)
+    {
+        writeMarshalling(p);
+    }
 
     bool inProtectedSection = false;
     if (!p->isAbstract())
     {
-        writeFactory(p);
+        if (remote)
+        {
+            writeFactory(p);
+        }
         H << dec << bl << nl << "protected:" << inc << bl << nl << "virtual ~" << escapeName(p->name()) << "() {}";
         inProtectedSection = true;
     }

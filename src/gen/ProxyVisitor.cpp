@@ -216,6 +216,13 @@ void Morv::ProxyVisitor::leaveModule(const ModulePtr&)
 
 bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
 {
+    // A local object lives in its caller's process and is never reached
+    // through a proxy; its operations may take local types, which cannot be
+    // marshalled. Its proxy stays a forward declaration.
+    if (p->isLocal())
+    {
+        return false;
+    }
     _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
 
     H << bl << nl << "class " << escapeName(p->name()) << " : ";

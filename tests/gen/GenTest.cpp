@@ -89,9 +89,13 @@ const IncludeCase includeCases[] = {
                 "#include <ZeqE/ObjectFactory.h>\n"
                 "#include <ZeqE/BasicStream.h>\n"
                 "#include <ZeqE/LocalException.h>\n" ITERATOR},
-    {"LocalInterfaceOnly", "module M { local interface L { void op(); }; };", FIXED_H UNDEF_H, SOURCE_OWN ITERATOR},
+    // A local class's servant derives from the runtime's object, so its
+    // header is included although nothing is marshalled.
+    {"LocalInterfaceOnly", "module M { local interface L { void op(); }; };",
+     FIXED_H "#include <ZeqE/Object.h>\n" UNDEF_H, SOURCE_OWN ITERATOR},
     {"ProxyTypeInLocalInterface", "module M { local interface L { Object* op(); }; };",
-     FIXED_H "#include <ZeqE/Proxy.h>\n" UNDEF_H,
+     FIXED_H "#include <ZeqE/Proxy.h>\n"
+             "#include <ZeqE/Object.h>\n" UNDEF_H,
      SOURCE_OWN "#include <ZeqE/BasicStream.h>\n"
                 "#include <ZeqE/Object.h>\n" ITERATOR},
     {"IncludedFiles",

@@ -179,8 +179,8 @@ TEST_F(HandleVisitorTest, NoClassDeclarationsWriteNothing)
 }
 
 // A local class has handles and upCast declarations like any other. Its
-// proxy class is defined only in a module that holds a non-local class
-// definition, so only there does the source convert or create proxies.
+// proxy class is never defined (a local object is not reached through a
+// proxy), so the source neither converts nor creates its proxies.
 TEST_F(HandleVisitorTest, LocalClasses)
 {
     parse("module A { local interface L {}; };\n"
@@ -198,7 +198,6 @@ TEST_F(HandleVisitorTest, LocalClasses)
                           "::ZeqProxy::Zeq::Object* ZeqInternal::upCast(::ZeqProxy::B::I* p) { return p; }",
                           "",
                           "::Zeq::Object* ZeqInternal::upCast(::B::K* p) { return p; }",
-                          "::ZeqProxy::Zeq::Object* ZeqInternal::upCast(::ZeqProxy::B::K* p) { return p; }",
                       }));
 
     runVisitor<Morv::HandleVisitor>(string());
@@ -210,7 +209,7 @@ TEST_F(HandleVisitorTest, LocalClasses)
         << header;
     EXPECT_EQ(source.find("A::__read"), string::npos) << source;
     EXPECT_NE(source.find("\nB::__read(::ZeqInternal::BasicStream* __is, ::B::IPrx& v)\n"), string::npos) << source;
-    EXPECT_NE(source.find("\nB::__read(::ZeqInternal::BasicStream* __is, ::B::KPrx& v)\n"), string::npos) << source;
+    EXPECT_EQ(source.find("::B::KPrx& v"), string::npos) << source;
 }
 
 // The classes' own names are escaped; the handle names are built from the

@@ -985,3 +985,35 @@ TEST_F(ObjectVisitorTest, ArrayAndRangeEntriesDoNotReachMembers)
 }
 
 } // namespace
+
+namespace
+{
+
+// A local object is called in its own process only: its servant class has
+// the pure virtual operations, the type ids and its members, but nothing
+// that dispatches, marshals or rebuilds it from a stream (its operations and
+// members may use local types, which have no stream functions).
+TEST_F(ObjectVisitorTest, LocalClassesAreNeitherDispatchedNorMarshalled)
+{
+    parse("module M { local enum Mode { A, B };\n"
+          "local interface Callback { Mode done(Mode m, out LocalObject o); };\n"
+          "local class Settings { Mode current; int level; }; };");
+    runVisitor<ObjectVisitor>(string());
+    for (const char* absent :
+         {"ZEQE_PURE_CLIENT", "__dispatch", "___done", "__write", "__read", "zeq_factory", "ObjectFactory", "__Init"})
+    {
+        EXPECT_FALSE(contains(header, absent)) << absent << " in:\n" << header;
+        EXPECT_FALSE(contains(source, absent)) << absent << " in:\n" << source;
+    }
+    EXPECT_TRUE(contains(header,
+                         "\n    virtual ::M::Mode done(::M::Mode, ::Zeq::LocalObjectPtr&, const ::Zeq::Current& = "
+                         "::Zeq::Current()) = 0;\n"))
+        << header;
+    EXPECT_TRUE(contains(header, "\nprotected:\n\n    virtual ~Settings() {}\n")) << header;
+    EXPECT_TRUE(contains(header, "\npublic:\n\n    ::M::Mode current;\n    ::Zeq::Int level;\n};")) << header;
+    EXPECT_TRUE(contains(source, "\nM::Settings::Settings(::M::Mode __zeq_current, ::Zeq::Int __zeq_level) :\n"))
+        << source;
+    EXPECT_TRUE(contains(source, "\nM::__patch__SettingsPtr(void* __addr, ::Zeq::ObjectPtr& v)\n")) << source;
+}
+
+} // namespace

@@ -451,8 +451,10 @@ TEST_F(ProxyVisitorTest, LocalClassesBesideNonLocalOnes)
              "module N { local interface K {}; };\n"
              "module O { struct S { int a; }; };");
     EXPECT_NE(header.find("\nclass I : virtual public ::ZeqProxy::Zeq::Object\n{"), string::npos) << header;
-    EXPECT_NE(header.find("\nclass L : virtual public ::ZeqProxy::Zeq::Object\n{"), string::npos) << header;
-    EXPECT_NE(source.find("\nvoid\nZeqProxy::M::L::f(const ::Zeq::Context* __ctx)\n{"), string::npos) << source;
+    // A local object is never reached through a proxy: L keeps only the
+    // forward declaration ProxyDeclVisitor writes.
+    EXPECT_EQ(header.find("class L"), string::npos) << header;
+    EXPECT_EQ(source.find("ZeqProxy::M::L::"), string::npos) << source;
     EXPECT_EQ(header.find("namespace N"), string::npos) << header;
     EXPECT_EQ(header.find("class K"), string::npos) << header;
     EXPECT_EQ(header.find("namespace O"), string::npos) << header;
@@ -679,7 +681,7 @@ TEST_F(ProxyVisitorTest, AsyncForMarkedClassesExceptLocalOnes)
                           "    return __cb->__invoke(this, 0);\n}"),
               string::npos)
         << source;
-    EXPECT_NE(header.find("\nclass L : "), string::npos) << header;
+    EXPECT_EQ(header.find("\nclass L : "), string::npos) << header;
     EXPECT_EQ(header.find("c_async"), string::npos) << header;
     EXPECT_EQ(source.find("c_async"), string::npos) << source;
 }

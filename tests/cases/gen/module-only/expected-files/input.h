@@ -28,4 +28,9 @@
 #   endif
 #endif
 
+namespace M
+{
+
+}
+
 #endif

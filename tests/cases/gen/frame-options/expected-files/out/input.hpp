@@ -38,4 +38,14 @@
 #   endif
 #endif
 
+namespace M
+{
+
+}
+
+namespace N
+{
+
+}
+
 #endif
