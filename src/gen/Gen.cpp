@@ -78,6 +78,24 @@ private:
     bool _finished = false;
 };
 
+// Whether the main file defines a structure (local or not).
+bool definesStructure(const Morv::UnitPtr& unit)
+{
+    struct Finder : Morv::ParserVisitor
+    {
+        bool found = false;
+        bool enterClassDef(const Morv::ClassDefPtr&) override { return false; }
+        bool enterException(const Morv::ExceptionPtr&) override { return false; }
+        bool enterStruct(const Morv::StructPtr&) override
+        {
+            found = true;
+            return false;
+        }
+    } finder;
+    unit->visit(&finder, false);
+    return finder.found;
+}
+
 } // namespace
 
 Morv::Gen::Gen(const GenOptions& o)
@@ -371,7 +389,9 @@ void Morv::Gen::generate(const UnitPtr& unit)
         H << "\n#include <ZeqE/FactoryTable.h>";
     }
 
-    if (unit->hasNonLocalTypes())
+    // Local structures are marshalled too, so they need the stream as much
+    // as the non-local types do.
+    if (unit->hasNonLocalTypes() || definesStructure(unit))
     {
         C << "\n#include <ZeqE/BasicStream.h>";
         if (!unit->containsNonLocalClassDef() && !unit->containsNonLocalClassDecl())

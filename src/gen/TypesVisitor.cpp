@@ -218,16 +218,30 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     }
     C << nl << "return false;" << eb;
 
-    H << bl << nl << _dllExport << "void __write(::ZeqInternal::BasicStream*) const;";
-    H << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*);";
+    // A local structure is marshalled like any other, unless a member has a
+    // local type (a local object, enumeration, sequence or structure): local
+    // types have no stream functions, so such a structure cannot be.
+    bool streamable = true;
+    for (const DataMemberPtr& d : members)
+    {
+        if (d->type() && d->type()->isLocal())
+        {
+            streamable = false;
+        }
+    }
+    if (streamable)
+    {
+        H << bl << nl << _dllExport << "void __write(::ZeqInternal::BasicStream*) const;";
+        H << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*);";
 
-    C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
-    writeMembersStreamCode(C, members, true);
-    C << eb;
+        C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
+        writeMembersStreamCode(C, members, true);
+        C << eb;
 
-    C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is)" << sb;
-    writeMembersStreamCode(C, members, false);
-    C << eb;
+        C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is)" << sb;
+        writeMembersStreamCode(C, members, false);
+        C << eb;
+    }
 
     H << eb << ';';
     _wideStringDefault = leaveWideStringScope(_wideStringStack);

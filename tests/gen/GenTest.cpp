@@ -37,8 +37,12 @@ struct IncludeCase
 
 const IncludeCase includeCases[] = {
     {"Empty", "", FIXED_H UNDEF_H, SOURCE_OWN ITERATOR},
-    {"LocalTypesOnly", "module M { local struct S { int a; }; local sequence<int> L; };", FIXED_H UNDEF_H,
+    {"LocalTypesOnly", "module M { local sequence<int> L; local enum E { A }; };", FIXED_H UNDEF_H,
      SOURCE_OWN ITERATOR},
+    // A local structure is marshalled like any other.
+    {"LocalStructure", "module M { local struct S { int a; }; };", FIXED_H UNDEF_H,
+     SOURCE_OWN "#include <ZeqE/BasicStream.h>\n"
+                "#include <ZeqE/Object.h>\n" ITERATOR},
     {"DataTypes", "module M { struct S { int a; }; };", FIXED_H UNDEF_H,
      SOURCE_OWN "#include <ZeqE/BasicStream.h>\n"
                 "#include <ZeqE/Object.h>\n" ITERATOR},

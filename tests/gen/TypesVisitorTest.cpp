@@ -187,6 +187,22 @@ TEST_F(TypesVisitorTest, LocalStructGetsComparisonAndStreamMembers)
     EXPECT_HAS(source, "M::L::__read(::ZeqInternal::BasicStream* __is)\n{\n    __is->read(a);\n}");
 }
 
+// A member of a local type (here a local object and a local enumeration)
+// has no stream functions, so its local structure is compared but never
+// marshalled; a local structure of non-local members still is.
+TEST_F(TypesVisitorTest, LocalStructWithLocalMembersIsNotMarshalled)
+{
+    parse("module M { local enum E { A }; local struct L { LocalObject o; E mode; };\n"
+          "local struct K { L inner; }; local struct P { int a; }; };");
+    run();
+    EXPECT_HAS(source, "M::L::operator==(const L& __rhs) const");
+    EXPECT_HAS(source, "M::K::operator<(const K& __rhs) const");
+    EXPECT_EQ(header.find("__write"), header.rfind("__write")) << header;
+    EXPECT_HAS(source, "M::P::__write(::ZeqInternal::BasicStream* __os) const");
+    EXPECT_EQ(source.find("M::L::__"), string::npos) << source;
+    EXPECT_EQ(source.find("M::K::__"), string::npos) << source;
+}
+
 // Names that are C++ keywords are escaped wherever they reach C++: the
 // namespace, the structure, its members and the qualified definitions.
 TEST_F(TypesVisitorTest, KeywordNamesAreEscaped)
