@@ -110,7 +110,9 @@ Morv::Gen::Gen(const GenOptions& o)
         _includePaths.push_back(absolutePath(p));
     }
 
-    string::size_type pos = _base.find_last_of("/\\");
+    // On this platform a backslash is an ordinary character of a file name,
+    // not a folder separator: back\slash.zeq gives back\slash.h.
+    string::size_type pos = _base.rfind('/');
     if (pos != string::npos)
     {
         _base.erase(0, pos + 1);

@@ -224,3 +224,25 @@ TEST_F(GenFinish, SecondFinishAndDestructionWriteNothingMore)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(GenFinish, BaseLosesItsFoldersButKeepsBackslashes)
+{
+    parse("module M { };");
+    ScratchDir dir;
+    Morv::GenOptions o = options(dir);
+    o.base = "some/folder/back\\slash";
+    {
+        Morv::Gen gen(o);
+        ASSERT_FALSE(gen.failedToOpen());
+        gen.generate(unit);
+        ASSERT_TRUE(gen.finish());
+    }
+    EXPECT_TRUE(fs::exists(dir.path() / "back\\slash.h"));
+    const string cpp = readFile(dir.path() / "back\\slash.cpp");
+    EXPECT_NE(cpp.find("\n#include <back\\slash.h>\n"), string::npos) << cpp;
+}
+
+} // namespace
