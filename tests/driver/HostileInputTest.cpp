@@ -42,6 +42,11 @@ struct RefusalCase
     bool errExact;    // else err is a part (the preprocessor may warn too)
 };
 
+void PrintTo(const RefusalCase& c, ostream* os)
+{
+    *os << c.what;
+}
+
 class Refused : public ::testing::TestWithParam<RefusalCase>
 {
 };
@@ -202,6 +207,11 @@ struct AcceptedCase
     string input;
     string text; // a part of the preprocessed text
 };
+
+void PrintTo(const AcceptedCase& c, ostream* os)
+{
+    *os << c.what;
+}
 
 class Accepted : public ::testing::TestWithParam<AcceptedCase>
 {
