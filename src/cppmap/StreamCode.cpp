@@ -424,7 +424,7 @@ void Morv::writeRangeTemporary(const StringList& metadata, Output& out, const Ty
     {
         return;
     }
-    const string v = cppMetadataValue(metadata, true);
+    const string v = sequenceMetadataValue(metadata, true);
     if (!startsWith(v, "range") || v == "range:array")
     {
         return;

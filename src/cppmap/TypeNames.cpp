@@ -258,7 +258,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
     }
     if (SequencePtr seq = SequencePtr::dynamicCast(type))
     {
-        const string v = cppMetadataValue(metadata, true);
+        const string v = sequenceMetadataValue(metadata, true);
         if (v.empty())
         {
             return escapeName(seq->scopedName());
@@ -314,7 +314,7 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
     }
     if (SequencePtr seq = SequencePtr::dynamicCast(type))
     {
-        const string v = cppMetadataValue(metadata, true);
+        const string v = sequenceMetadataValue(metadata, true);
         if (v.empty())
         {
             return "const " + escapeName(seq->scopedName()) + "&";
@@ -396,7 +396,7 @@ string Morv::sequenceMetadataValue(const StringList& metadata, bool inParam)
     StringList kept;
     for (const string& entry : metadata)
     {
-        if (entry != "cpp:class")
+        if (entry != "cpp:class" && entry != "cpp:type:string" && entry != "cpp:type:wstring")
         {
             kept.push_back(entry);
         }

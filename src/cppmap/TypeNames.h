@@ -46,11 +46,12 @@ std::string escapeName(const std::string& nameOrScopedName);
 // "cpp:class" gives class. Empty when nothing applies.
 std::string cppMetadataValue(const StringList& metadata, bool inParam);
 
-// cppMetadataValue with the entries "cpp:class" left out: the value that a
-// sequence honours at a place. "cpp:class" means nothing to a sequence, and
-// taking "class" for a container type would spell "class&" or
-// "class::const_iterator". Out parameter types and the marshalling of
-// sequences use it, so the two always agree.
+// cppMetadataValue with the entries "cpp:class", "cpp:type:string" and
+// "cpp:type:wstring" left out: the value that a sequence honours at a place.
+// None of them names a container ("cpp:type:wstring" on a sequence of
+// strings is accepted but speaks of the elements), and taking one for a
+// container type would spell "class&" or "wstring::const_iterator". Every
+// type string and the marshalling of sequences use it, so they all agree.
 std::string sequenceMetadataValue(const StringList& metadata, bool inParam);
 
 // Whether the innermost enclosing module that says so asks for wide strings

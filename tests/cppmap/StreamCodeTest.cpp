@@ -246,6 +246,8 @@ TEST_F(StreamCode, SequencesMarshalled)
         {"::M::FloatSeq", "v", true, {}, false, plain},
         {"::M::DoubleSeq", "v", true, {}, false, plain},
         {"::M::StrSeq", "v", true, {}, false, plain},
+        // A string spelling on a sequence member names no container.
+        {"::M::StrSeq", "v", true, {"cpp:type:wstring"}, false, plain},
         {"::W::WSeq", "v", true, {}, false, plain},
         {"::M::ObjSeq", "v", true, {}, false, ifElse("    ::M::__writeObjSeq(__os, &v[0], &v[0] + v.size());")},
         {"::M::ObjPrxSeq", "v", true, {}, false, ifElse("    ::M::__writeObjPrxSeq(__os, &v[0], &v[0] + v.size());")},
@@ -286,6 +288,7 @@ TEST_F(StreamCode, SequencesUnmarshalled)
         {"::M::FloatSeq", "v", false, {}, false, lines({"__is->read(v);"})},
         {"::M::DoubleSeq", "v", false, {}, false, lines({"__is->read(v);"})},
         {"::M::StrSeq", "v", false, {}, false, lines({"__is->read(v);"})},
+        {"::M::StrSeq", "v", false, {"cpp:type:string"}, false, lines({"__is->read(v);"})},
         {"::M::ObjSeq", "v", false, {}, false, lines({"::M::__readObjSeq(__is, v);"})},
         {"::M::ObjPrxSeq", "v", false, {}, false, lines({"::M::__readObjPrxSeq(__is, v);"})},
         {"::M::StSeq", "v", false, {}, false, lines({"::M::__readStSeq(__is, v);"})},

@@ -175,6 +175,8 @@ TEST(TypeNames, SequenceMetadataValueLeavesOutTheClassEntry)
     EXPECT_EQ(sequenceMetadataValue({"cpp:class", "cpp:array"}, true), "array");
     EXPECT_EQ(sequenceMetadataValue({"cpp:range:array"}, true), "range:array");
     EXPECT_EQ(sequenceMetadataValue({}, false), "");
+    EXPECT_EQ(sequenceMetadataValue({"cpp:type:wstring"}, true), "");
+    EXPECT_EQ(sequenceMetadataValue({"cpp:type:string", "cpp:range"}, true), "range");
 }
 
 // ----------------------------------------------------------------------
@@ -371,6 +373,9 @@ const Row rows[] = {
     // "cpp:class" never changes a sequence, not even as an out parameter.
     {"::M::IntSeq", {"cpp:class"}, false, "::M::IntSeq", "::M::IntSeq", "const ::M::IntSeq&", "::M::IntSeq&"},
     {"::M::IntSeq", {"cpp:class", "cpp:type:X"}, false, "X", "X", "const X&", "X&"},
+    // A string spelling says nothing about the container.
+    {"::M::StrSeq", {"cpp:type:wstring"}, false, "::M::StrSeq", "::M::StrSeq", "const ::M::StrSeq&", "::M::StrSeq&"},
+    {"::M::StrSeq", {"cpp:type:string", "cpp:type:X"}, false, "X", "X", "const X&", "X&"},
     // The sequence's own metadata does not change how a place spells it.
     {"::M::IntList", {}, false, "::M::IntList", "::M::IntList", "const ::M::IntList&", "::M::IntList&"},
     {"::M::SeqSeq",
