@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang bison flex libmcpp-dev uuid-dev libgtest-dev googletest)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev bison flex libmcpp-dev uuid-dev libgtest-dev googletest)
 
 missing=()
 for p in "${packages[@]}"; do
