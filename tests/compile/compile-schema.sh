@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Translates one input schema into a fresh scratch folder and compiles every
+# generated source against the runtime stand-in, in each build
+# configuration the generated code must support.
+#
+# usage: compile-schema.sh TRANSLATOR COMPILER RUNTIME_DIR SCHEMA_DIR [--expect-failure]
+#
+# The schema folder holds the Morv files. Optional files in it:
+#   translate  the files to translate, one per line, relative to the folder
+#              (default: every *.zeq directly in the folder), in that order;
+#   options    extra translator options on one line, paths relative to the
+#              folder. With --impl the sample sources are compiled too; with
+#              --include-dir DIR the files are generated into DIR inside
+#              the scratch folder, so that <DIR/...> includes resolve;
+#              --source-ext names the sources to compile.
+# The translator runs in the schema folder and must succeed for every file.
+#
+# With --expect-failure the test passes only when the translator succeeds
+# and at least one compilation fails: it shows that the harness reports a
+# broken source instead of passing it.
+#
+# Set MORV_COMPILE_KEEP=1 to keep the scratch folder for a look.
+
+set -u
+
+if [ $# -lt 4 ] || [ $# -gt 5 ]; then
+    echo "usage: $0 TRANSLATOR COMPILER RUNTIME_DIR SCHEMA_DIR [--expect-failure]" >&2
+    exit 2
+fi
+translator=$1
+compiler=$2
+runtime=$3
+schema=$4
+expectFailure=0
+if [ $# -eq 5 ]; then
+    if [ "$5" != --expect-failure ]; then
+        echo "$0: unknown option $5" >&2
+        exit 2
+    fi
+    expectFailure=1
+fi
+
+if [ ! -x "$translator" ] || [ ! -d "$runtime/ZeqE" ] || [ ! -d "$schema" ]; then
+    echo "$0: missing translator, runtime or schema folder" >&2
+    exit 2
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/morv-compile.XXXXXX") || exit 2
+cleanup()
+{
+    if [ "${MORV_COMPILE_KEEP:-0}" = 1 ]; then
+        echo "kept $scratch"
+    else
+        rm -rf "$scratch"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+options=()
+if [ -f "$schema/options" ]; then
+    read -r -a options < "$schema/options"
+fi
+impl=0
+outDir=$scratch
+sourceExt=cpp
+for ((i = 0; i < ${#options[@]}; ++i)); do
+    case ${options[$i]} in
+    --impl) impl=1 ;;
+    --include-dir) outDir=$scratch/${options[$((i + 1))]} ;;
+    --source-ext) sourceExt=${options[$((i + 1))]} ;;
+    esac
+done
+mkdir -p "$outDir"
+
+files=()
+if [ -f "$schema/translate" ]; then
+    while read -r line; do
+        [ -n "$line" ] && files+=("$line")
+    done < "$schema/translate"
+else
+    for f in "$schema"/*.zeq; do
+        files+=("$(basename "$f")")
+    done
+fi
+
+for f in "${files[@]}"; do
+    if ! (cd "$schema" && "$translator" "${options[@]}" --output-dir "$outDir" "$f"); then
+        echo "FAIL: $translator ${options[*]} --output-dir $outDir $f (in $schema)"
+        exit 1
+    fi
+done
+
+generated=()
+samples=()
+for f in "${files[@]}"; do
+    base=$(basename "$f" .zeq)
+    generated+=("$outDir/$base.$sourceExt")
+    if [ $impl = 1 ]; then
+        samples+=("$outDir/${base}I.$sourceExt")
+    fi
+done
+
+configs=(
+    ""
+    "-DZEQE_HAS_AMI -DZEQE_HAS_ROUTER -DZEQE_HAS_LOCATOR -DZEQE_HAS_WSTRING"
+    "-DZEQE_PURE_CLIENT"
+)
+
+failures=0
+compileOne()
+{
+    local config=$1 source=$2 log
+    # shellcheck disable=SC2086
+    if ! log=$("$compiler" -std=c++17 -Wall -Werror -fsyntax-only $config -I "$runtime" -I "$scratch" \
+        -I "$outDir" -I "$schema" "$source" 2>&1); then
+        failures=$((failures + 1))
+        echo "FAIL: $compiler -std=c++17 -Wall -Werror -fsyntax-only $config $(basename "$source")"
+        echo "$log" | sed "s|$scratch/||g" | head -n 60
+    fi
+}
+
+for config in "${configs[@]}"; do
+    for source in "${generated[@]}"; do
+        compileOne "$config" "$source"
+    done
+done
+# The samples only add classes derived from the servants; one configuration
+# is enough for them.
+for source in "${samples[@]}"; do
+    compileOne "" "$source"
+done
+
+if [ $expectFailure = 1 ]; then
+    if [ $failures = 0 ]; then
+        echo "FAIL: every source compiled, but this schema is meant to be rejected"
+        exit 1
+    fi
+    echo "ok: the broken source was rejected ($failures failed compilation(s))"
+    exit 0
+fi
+if [ $failures != 0 ]; then
+    echo "$failures compilation(s) failed"
+    exit 1
+fi
+echo "ok: ${#generated[@]} generated and ${#samples[@]} sample source(s), ${#configs[@]} configurations"
+exit 0

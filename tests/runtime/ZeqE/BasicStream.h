@@ -1,0 +1,479 @@
+#ifndef ZEQE_BASIC_STREAM_H
+#define ZEQE_BASIC_STREAM_H
+
+// The stream that generated code marshals into and unmarshals from.
+// Numbers are little-endian; sizes take one byte below 255 and five bytes
+// (255, then the Int) from 255 on; strings are a size and their bytes.
+// Class instances and proxies are not encoded yet: they travel as a null
+// marker, which is enough for the generated code to be compiled and for
+// values without instances to make a round trip.
+
+#include <ZeqE/Exception.h>
+#include <ZeqE/FactoryTable.h>
+#include <ZeqE/LocalException.h>
+#include <ZeqE/ObjectF.h>
+#include <ZeqE/ProxyF.h>
+
+#include <cstring>
+
+namespace ZeqInternal
+{
+
+typedef void (*PatchFunc)(void*, ::Zeq::ObjectPtr&);
+
+class BasicStream
+{
+public:
+    typedef ::std::vector<::Zeq::Byte> Container;
+
+    BasicStream() : _pos(0) {}
+
+    Container& b() { return _buf; }
+    void resetRead() { _pos = 0; }
+
+    // Sizes and sequence bookkeeping.
+    void writeSize(::Zeq::Int v)
+    {
+        assert(v >= 0);
+        if (v > 254)
+        {
+            write(static_cast<::Zeq::Byte>(255));
+            write(v);
+        }
+        else
+        {
+            write(static_cast<::Zeq::Byte>(v));
+        }
+    }
+    void readSize(::Zeq::Int& v)
+    {
+        ::Zeq::Byte b;
+        read(b);
+        if (b == 255)
+        {
+            read(v);
+            if (v < 0)
+            {
+                throw ::Zeq::MarshalException(__FILE__, __LINE__, "negative size");
+            }
+        }
+        else
+        {
+            v = b;
+        }
+    }
+    // A sequence of sz elements of at least minSize bytes each must fit into
+    // what is left, so a corrupt size cannot make the reader allocate much.
+    void startSeq(::Zeq::Int sz, ::Zeq::Int minSize) { checkFixedSeq(sz, minSize); }
+    void checkSeq() {}
+    void endElement() {}
+    void endSeq(::Zeq::Int) {}
+    void checkFixedSeq(::Zeq::Int sz, ::Zeq::Int elemSize)
+    {
+        if (static_cast<double>(sz) * elemSize > static_cast<double>(_buf.size() - _pos))
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "sequence larger than the data");
+        }
+    }
+
+    // Slices of exceptions and classes: a length in front lets a reader skip
+    // what it does not know.
+    void startWriteMorv()
+    {
+        _slices.push_back(_buf.size());
+        write(static_cast<::Zeq::Int>(0));
+    }
+    void endWriteMorv()
+    {
+        assert(!_slices.empty());
+        ::std::size_t start = _slices.back();
+        _slices.pop_back();
+        ::Zeq::Int len = static_cast<::Zeq::Int>(_buf.size() - start);
+        ::std::memcpy(&_buf[start], &len, sizeof(len));
+    }
+    void startReadMorv()
+    {
+        ::std::size_t start = _pos;
+        ::Zeq::Int len;
+        read(len);
+        if (len < 4 || start + static_cast<::std::size_t>(len) > _buf.size())
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "bad slice length");
+        }
+        _slices.push_back(start + static_cast<::std::size_t>(len));
+    }
+    void endReadMorv()
+    {
+        assert(!_slices.empty());
+        _pos = _slices.back();
+        _slices.pop_back();
+    }
+    void endWriteEncaps() {}
+
+    void writeTypeId(const ::std::string& id) { write(id); }
+    void readTypeId(::std::string& id) { read(id); }
+
+    // Built-in types.
+    void write(::Zeq::Byte v) { _buf.push_back(v); }
+    void write(bool v) { _buf.push_back(v ? 1 : 0); }
+    void write(::Zeq::Short v) { put(v); }
+    void write(::Zeq::Int v) { put(v); }
+    void write(::Zeq::Long v) { put(v); }
+    void write(::Zeq::Float v) { put(v); }
+    void write(::Zeq::Double v) { put(v); }
+    // convert asks for the character set conversion of the application's
+    // strings; type ids are written without it.
+    void write(const ::std::string& v, bool convert = true)
+    {
+        (void)convert;
+        writeSize(static_cast<::Zeq::Int>(v.size()));
+        _buf.insert(_buf.end(), v.begin(), v.end());
+    }
+    void read(::Zeq::Byte& v)
+    {
+        need(1);
+        v = _buf[_pos++];
+    }
+    void read(bool& v)
+    {
+        need(1);
+        v = _buf[_pos++] != 0;
+    }
+    void read(::Zeq::Short& v) { get(v); }
+    void read(::Zeq::Int& v) { get(v); }
+    void read(::Zeq::Long& v) { get(v); }
+    void read(::Zeq::Float& v) { get(v); }
+    void read(::Zeq::Double& v) { get(v); }
+    void read(::std::string& v, bool convert = true)
+    {
+        (void)convert;
+        ::Zeq::Int sz;
+        readSize(sz);
+        need(static_cast<::std::size_t>(sz));
+        v.assign(reinterpret_cast<const char*>(&_buf[0]) + _pos, static_cast<::std::size_t>(sz));
+        _pos += static_cast<::std::size_t>(sz);
+    }
+
+#ifdef ZEQE_HAS_WSTRING
+    // Wide characters travel as one Int each.
+    void write(const ::Zeq::Wstring& v)
+    {
+        writeSize(static_cast<::Zeq::Int>(v.size()));
+        for (::Zeq::Wstring::const_iterator p = v.begin(); p != v.end(); ++p)
+        {
+            write(static_cast<::Zeq::Int>(*p));
+        }
+    }
+    void read(::Zeq::Wstring& v)
+    {
+        ::Zeq::Int sz;
+        readSize(sz);
+        checkFixedSeq(sz, 4);
+        v.resize(static_cast<::std::size_t>(sz));
+        for (::Zeq::Wstring::iterator p = v.begin(); p != v.end(); ++p)
+        {
+            ::Zeq::Int c;
+            read(c);
+            *p = static_cast<wchar_t>(c);
+        }
+    }
+    void write(const ::Zeq::Wstring* begin, const ::Zeq::Wstring* end)
+    {
+        writeRange(begin, end);
+    }
+    void read(::std::vector<::Zeq::Wstring>& v)
+    {
+        readVector(v, 1);
+    }
+#endif
+
+    // Enumerators, with the number of enumerators as the limit of valid
+    // values.
+    void write(::Zeq::Byte v, ::Zeq::Int limit)
+    {
+        assert(v < limit);
+        (void)limit;
+        write(v);
+    }
+    void write(::Zeq::Short v, ::Zeq::Int limit)
+    {
+        assert(v >= 0 && v < limit);
+        (void)limit;
+        write(v);
+    }
+    void write(::Zeq::Int v, ::Zeq::Int limit)
+    {
+        assert(v >= 0 && v < limit);
+        (void)limit;
+        write(v);
+    }
+    void read(::Zeq::Byte& v, ::Zeq::Int limit)
+    {
+        read(v);
+        checkEnum(v, limit);
+    }
+    void read(::Zeq::Short& v, ::Zeq::Int limit)
+    {
+        read(v);
+        checkEnum(v, limit);
+    }
+    void read(::Zeq::Int& v, ::Zeq::Int limit)
+    {
+        read(v);
+        checkEnum(v, limit);
+    }
+
+    // Sequences of built-in types, as element ranges.
+    void write(const ::Zeq::Byte* begin, const ::Zeq::Byte* end)
+    {
+        writeRange(begin, end);
+    }
+    void write(const bool* begin, const bool* end)
+    {
+        writeRange(begin, end);
+    }
+    void write(const ::Zeq::Short* begin, const ::Zeq::Short* end)
+    {
+        writeRange(begin, end);
+    }
+    void write(const ::Zeq::Int* begin, const ::Zeq::Int* end)
+    {
+        writeRange(begin, end);
+    }
+    void write(const ::Zeq::Long* begin, const ::Zeq::Long* end)
+    {
+        writeRange(begin, end);
+    }
+    void write(const ::Zeq::Float* begin, const ::Zeq::Float* end)
+    {
+        writeRange(begin, end);
+    }
+    void write(const ::Zeq::Double* begin, const ::Zeq::Double* end)
+    {
+        writeRange(begin, end);
+    }
+    void write(const ::std::string* begin, const ::std::string* end)
+    {
+        writeRange(begin, end);
+    }
+    // vector<bool> has no element array.
+    void write(const ::std::vector<bool>& v)
+    {
+        writeSize(static_cast<::Zeq::Int>(v.size()));
+        for (::std::vector<bool>::const_iterator p = v.begin(); p != v.end(); ++p)
+        {
+            write(static_cast<bool>(*p));
+        }
+    }
+
+    // Reading a byte sequence into a pair points into the stream's buffer.
+    void read(::std::pair<const ::Zeq::Byte*, const ::Zeq::Byte*>& v)
+    {
+        ::Zeq::Int sz;
+        readSize(sz);
+        need(static_cast<::std::size_t>(sz));
+        v.first = sz ? &_buf[_pos] : 0;
+        v.second = v.first + sz;
+        _pos += static_cast<::std::size_t>(sz);
+    }
+    // The other built-ins are read into a new array that the caller owns
+    // (through a ScopedArray); the pair points into it.
+    bool* read(::std::pair<const bool*, const bool*>& v)
+    {
+        return readArray(v, 1);
+    }
+    ::Zeq::Short* read(::std::pair<const ::Zeq::Short*, const ::Zeq::Short*>& v)
+    {
+        return readArray(v, 2);
+    }
+    ::Zeq::Int* read(::std::pair<const ::Zeq::Int*, const ::Zeq::Int*>& v)
+    {
+        return readArray(v, 4);
+    }
+    ::Zeq::Long* read(::std::pair<const ::Zeq::Long*, const ::Zeq::Long*>& v)
+    {
+        return readArray(v, 8);
+    }
+    ::Zeq::Float* read(::std::pair<const ::Zeq::Float*, const ::Zeq::Float*>& v)
+    {
+        return readArray(v, 4);
+    }
+    ::Zeq::Double* read(::std::pair<const ::Zeq::Double*, const ::Zeq::Double*>& v)
+    {
+        return readArray(v, 8);
+    }
+
+    void read(::std::vector<bool>& v)
+    {
+        readVector(v, 1);
+    }
+    void read(::std::vector<::Zeq::Short>& v)
+    {
+        readVector(v, 2);
+    }
+    void read(::std::vector<::Zeq::Int>& v)
+    {
+        readVector(v, 4);
+    }
+    void read(::std::vector<::Zeq::Long>& v)
+    {
+        readVector(v, 8);
+    }
+    void read(::std::vector<::Zeq::Float>& v)
+    {
+        readVector(v, 4);
+    }
+    void read(::std::vector<::Zeq::Double>& v)
+    {
+        readVector(v, 8);
+    }
+    void read(::std::vector<::std::string>& v, bool convert = true)
+    {
+        (void)convert;
+        readVector(v, 1);
+    }
+
+    // Class instances: the reader learns the instance later and hands it to
+    // the patch function together with the address of the member.
+    void write(const ::Zeq::ObjectPtr& v)
+    {
+        (void)v;
+        write(static_cast<::Zeq::Int>(0));
+    }
+    void read(PatchFunc patchFunc, void* patchAddr)
+    {
+        ::Zeq::Int index;
+        read(index);
+        ::Zeq::ObjectPtr v;
+        patchFunc(patchAddr, v);
+    }
+    void writePendingObjects() {}
+    void readPendingObjects() {}
+
+    // Proxies.
+    void write(const ::Zeq::ObjectPrx& v)
+    {
+        (void)v;
+        write(::std::string());
+    }
+    void read(::Zeq::ObjectPrx& v)
+    {
+        ::std::string id;
+        read(id);
+        v = ::Zeq::ObjectPrx();
+    }
+
+    // User exceptions: the dispatcher writes the one the servant threw, the
+    // proxy rethrows it from the reply through the registered factories.
+    void write(const ::Zeq::UserException& v)
+    {
+        write(v.__usesClasses());
+        v.__write(this);
+        if (v.__usesClasses())
+        {
+            writePendingObjects();
+        }
+    }
+    void throwException()
+    {
+        bool usesClasses;
+        read(usesClasses);
+        ::std::string id;
+        read(id, false);
+        UserExceptionFactoryPtr factory = factoryTable->getExceptionFactory(id);
+        if (!factory)
+        {
+            throw ::Zeq::UnknownUserException(__FILE__, __LINE__, id);
+        }
+        try
+        {
+            factory->createAndThrow();
+        }
+        catch (::Zeq::UserException& ex)
+        {
+            ex.__read(this, false);
+            if (usesClasses)
+            {
+                readPendingObjects();
+            }
+            throw;
+        }
+    }
+    void throwUnknownUserException()
+    {
+        ::std::string id;
+        read(id, false);
+        throw ::Zeq::UnknownUserException(__FILE__, __LINE__, id);
+    }
+
+private:
+    void need(::std::size_t n)
+    {
+        if (n > _buf.size() - _pos)
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "end of data");
+        }
+    }
+    template <typename T> void put(T v)
+    {
+        ::Zeq::Byte bytes[sizeof(T)];
+        ::std::memcpy(bytes, &v, sizeof(T));
+        _buf.insert(_buf.end(), bytes, bytes + sizeof(T));
+    }
+    template <typename T> void get(T& v)
+    {
+        need(sizeof(T));
+        ::std::memcpy(&v, &_buf[_pos], sizeof(T));
+        _pos += sizeof(T);
+    }
+    template <typename T> void checkEnum(T v, ::Zeq::Int limit)
+    {
+        if (v < 0 || v >= limit)
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "enumerator out of range");
+        }
+    }
+    template <typename T> void writeRange(const T* begin, const T* end)
+    {
+        writeSize(static_cast<::Zeq::Int>(end - begin));
+        for (const T* p = begin; p != end; ++p)
+        {
+            write(*p);
+        }
+    }
+    template <typename T> T* readArray(::std::pair<const T*, const T*>& v, ::Zeq::Int elemSize)
+    {
+        ::Zeq::Int sz;
+        readSize(sz);
+        checkFixedSeq(sz, elemSize);
+        T* array = sz ? new T[static_cast<::std::size_t>(sz)] : 0;
+        for (::Zeq::Int i = 0; i < sz; ++i)
+        {
+            read(array[i]);
+        }
+        v.first = array;
+        v.second = array + sz;
+        return array;
+    }
+    template <typename T> void readVector(::std::vector<T>& v, ::Zeq::Int minSize)
+    {
+        ::Zeq::Int sz;
+        readSize(sz);
+        checkFixedSeq(sz, minSize);
+        v.resize(static_cast<::std::size_t>(sz));
+        for (typename ::std::vector<T>::iterator p = v.begin(); p != v.end(); ++p)
+        {
+            T e;
+            read(e);
+            *p = e;
+        }
+    }
+
+    Container _buf;
+    ::std::size_t _pos;
+    ::std::vector<::std::size_t> _slices;
+};
+
+} // namespace ZeqInternal
+
+#endif
