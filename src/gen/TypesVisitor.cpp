@@ -316,7 +316,17 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
     }
     else if (isBuiltinOfKind(type, BuiltinKind::Long))
     {
-        H << "ZEQ_INT64(" << c->value() << ")";
+        // The smallest long has no literal of its own: 9223372036854775808
+        // does not fit a signed 64-bit literal, so the negation of it would
+        // be taken as unsigned.
+        if (c->value() == "-9223372036854775808")
+        {
+            H << "ZEQ_INT64(-9223372036854775807) - 1";
+        }
+        else
+        {
+            H << "ZEQ_INT64(" << c->value() << ")";
+        }
     }
     else if (EnumPtr::dynamicCast(type))
     {
