@@ -86,23 +86,28 @@ bool MorvFuzz::runOne(const std::uint8_t* data, std::size_t size)
     std::string text = std::string("#line 1 \"") + mainFile + "\"\n";
     text.append(reinterpret_cast<const char*>(data), size);
 
-    const bool sample = (size & 1) != 0;
-    const bool caseSensitive = (size & 2) != 0;
-    const bool reservedPrefix = (size & 4) != 0;
-    const bool exportSymbol = (size & 8) != 0;
-
     std::FILE* input = fmemopen(&text[0], text.size(), "r");
     if (!input)
     {
         std::perror("fuzz harness: fmemopen");
         std::abort();
     }
+    const bool generated = translate(input, mainFile, size);
+    std::fclose(input);
+    return generated;
+}
+
+bool MorvFuzz::translate(std::FILE* text, const std::string& mainFile, std::size_t choice)
+{
+    const bool sample = (choice & 1) != 0;
+    const bool caseSensitive = (choice & 2) != 0;
+    const bool reservedPrefix = (choice & 4) != 0;
+    const bool exportSymbol = (choice & 8) != 0;
 
     std::ostringstream diagnostics;
     Morv::UnitPtr unit = Morv::Unit::create(reservedPrefix, caseSensitive);
     unit->setDiagnosticStream(diagnostics);
-    const int status = unit->parse(mainFile, input, false);
-    std::fclose(input);
+    const int status = unit->parse(mainFile, text, false);
 
     if (status == 0)
     {

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace MorvFuzz
 {
@@ -24,6 +26,12 @@ void initialize();
 // length choose the options, so that one corpus covers them all. True when
 // the parse succeeded and the generator ran.
 bool runOne(const std::uint8_t* data, std::size_t size);
+
+// The part of runOne after the text is made: parses text (read from where
+// it stands, left open) as the given main file and generates code for it
+// when the parse succeeds; the bits of choice pick the options as those of
+// the input's length do for runOne.
+bool translate(std::FILE* text, const std::string& mainFile, std::size_t choice);
 
 } // namespace MorvFuzz
 
