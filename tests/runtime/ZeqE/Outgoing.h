@@ -3,7 +3,8 @@
 
 #include <ZeqE/BasicStream.h>
 #include <ZeqE/Current.h>
-#include <ZeqE/Proxy.h>
+#include <ZeqE/LocalExceptionWrapper.h>
+#include <ZeqE/Reference.h>
 
 namespace ZeqInternal
 {

@@ -3,7 +3,8 @@
 
 #include <ZeqE/BasicStream.h>
 #include <ZeqE/Current.h>
-#include <ZeqE/Proxy.h>
+#include <ZeqE/Exception.h>
+#include <ZeqE/ProxyF.h>
 
 #ifdef ZEQE_HAS_AMI
 
