@@ -11,7 +11,8 @@ tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-rm -f "$here"/corpus/*.zeq
+# The hand-written seeds (hand-*.zeq) stay.
+rm -f "$here"/corpus/case-*.zeq "$here"/corpus/compile-*.zeq
 mkdir -p "$here/corpus"
 
 add() {
