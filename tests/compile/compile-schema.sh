@@ -12,7 +12,9 @@
 #              folder. With --impl the sample sources are compiled too; with
 #              --include-dir DIR the files are generated into DIR inside
 #              the scratch folder, so that <DIR/...> includes resolve;
-#              --source-ext names the sources to compile.
+#              --source-ext names the sources to compile;
+#   run.cpp    a program that uses the generated code: it is built with the
+#              generated sources (no macros) and must run with status 0.
 # The translator runs in the schema folder and must succeed for every file.
 #
 # With --expect-failure the test passes only when the translator succeeds
@@ -55,7 +57,7 @@ cleanup()
     fi
 }
 trap cleanup EXIT
-trap 'exit 2' INT TERM
+trap 'exit 2' HUP INT PIPE TERM
 
 options=()
 if [ -f "$schema/options" ]; then
@@ -108,21 +110,38 @@ configs=(
 )
 
 failures=0
+# compileOne CONFIG SOURCE [OBJECT]: checks the source, or with OBJECT
+# compiles it into that object file.
 compileOne()
 {
-    local config=$1 source=$2 log
+    local config=$1 source=$2 object=${3:-} log mode=(-fsyntax-only)
+    if [ -n "$object" ]; then
+        mode=(-c -o "$object")
+    fi
     # shellcheck disable=SC2086
-    if ! log=$("$compiler" -std=c++17 -Wall -Werror -fsyntax-only $config -I "$runtime" -I "$scratch" \
+    if ! log=$("$compiler" -std=c++17 -Wall -Werror "${mode[@]}" $config -I "$runtime" -I "$scratch" \
         -I "$outDir" -I "$schema" "$source" 2>&1); then
         failures=$((failures + 1))
-        echo "FAIL: $compiler -std=c++17 -Wall -Werror -fsyntax-only $config $(basename "$source")"
+        echo "FAIL: $compiler -std=c++17 -Wall -Werror ${mode[0]} $config $(basename "$source")"
         echo "$log" | sed "s|$scratch/||g" | head -n 60
     fi
 }
 
+# With a program to run, the sources of the configuration without macros
+# are compiled into objects for it instead of only being checked.
+runProgram=0
+if [ -f "$schema/run.cpp" ]; then
+    runProgram=1
+fi
+objects=()
 for config in "${configs[@]}"; do
     for source in "${generated[@]}"; do
-        compileOne "$config" "$source"
+        if [ $runProgram = 1 ] && [ -z "$config" ]; then
+            objects+=("$scratch/$(basename "$source").o")
+            compileOne "$config" "$source" "${objects[${#objects[@]} - 1]}"
+        else
+            compileOne "$config" "$source"
+        fi
     done
 done
 # The samples only add classes derived from the servants; one configuration
@@ -131,17 +150,37 @@ for source in "${samples[@]}"; do
     compileOne "" "$source"
 done
 
+# A schema's own program links the generated code with the stand-in and
+# checks what it does (for example that values survive a round trip).
+ran=""
+if [ $runProgram = 1 ] && [ $failures = 0 ]; then
+    ran=", run.cpp built and run"
+    objects+=("$scratch/run.o")
+    compileOne "" "$schema/run.cpp" "$scratch/run.o"
+    if [ $failures = 0 ]; then
+        if ! log=$("$compiler" -o "$scratch/run" "${objects[@]}" 2>&1); then
+            failures=$((failures + 1))
+            echo "FAIL: linking run.cpp with the generated sources"
+            echo "$log" | sed "s|$scratch/||g" | head -n 60
+        elif ! log=$("$scratch/run" 2>&1); then
+            failures=$((failures + 1))
+            echo "FAIL: run.cpp"
+            echo "$log" | head -n 60
+        fi
+    fi
+fi
+
 if [ $expectFailure = 1 ]; then
     if [ $failures = 0 ]; then
         echo "FAIL: every source compiled, but this schema is meant to be rejected"
         exit 1
     fi
-    echo "ok: the broken source was rejected ($failures failed compilation(s))"
+    echo "ok: the broken source was rejected ($failures failed step(s))"
     exit 0
 fi
 if [ $failures != 0 ]; then
-    echo "$failures compilation(s) failed"
+    echo "$failures step(s) failed"
     exit 1
 fi
-echo "ok: ${#generated[@]} generated and ${#samples[@]} sample source(s), ${#configs[@]} configurations"
+echo "ok: ${#generated[@]} generated and ${#samples[@]} sample source(s), ${#configs[@]} configurations$ran"
 exit 0

@@ -150,7 +150,7 @@ public:
         ::Zeq::Int sz;
         readSize(sz);
         need(static_cast<::std::size_t>(sz));
-        v.assign(reinterpret_cast<const char*>(&_buf[0]) + _pos, static_cast<::std::size_t>(sz));
+        v.assign(reinterpret_cast<const char*>(_buf.data()) + _pos, static_cast<::std::size_t>(sz));
         _pos += static_cast<::std::size_t>(sz);
     }
 
