@@ -11,11 +11,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
 namespace MorvTest
 {
+
+// The given lines joined by line feeds (none after the last), so that every
+// line of an expected text stands on its own, whitespace-only ones included.
+inline std::string lines(std::initializer_list<const char*> l)
+{
+    std::string r;
+    bool first = true;
+    for (const char* s : l)
+    {
+        if (!first)
+        {
+            r += '\n';
+        }
+        first = false;
+        r += s;
+    }
+    return r;
+}
 
 class TreeFixture : public ::testing::Test
 {

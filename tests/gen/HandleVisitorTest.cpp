@@ -14,22 +14,6 @@ using namespace std;
 namespace
 {
 
-string lines(initializer_list<const char*> l)
-{
-    string r;
-    bool first = true;
-    for (const char* s : l)
-    {
-        if (!first)
-        {
-            r += '\n';
-        }
-        first = false;
-        r += s;
-    }
-    return r;
-}
-
 class HandleVisitorTest : public TreeFixture
 {
 };

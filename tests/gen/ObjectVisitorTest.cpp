@@ -19,24 +19,6 @@ using namespace std;
 namespace
 {
 
-// The generated lines joined by line feeds, so that every line of an
-// expected text stands on its own, whitespace-only ones included.
-string lines(initializer_list<const char*> l)
-{
-    string s;
-    bool first = true;
-    for (const char* line : l)
-    {
-        if (!first)
-        {
-            s += "\n";
-        }
-        s += line;
-        first = false;
-    }
-    return s;
-}
-
 // The text from the first occurrence of marker to the end; empty (and a
 // failure) when the marker is missing.
 string from(const string& text, const string& marker)

@@ -17,24 +17,6 @@ using namespace std;
 namespace
 {
 
-// The lines joined by line feeds; an empty first element stands for a text
-// that starts with a line feed.
-string lines(initializer_list<const char*> l)
-{
-    string r;
-    bool first = true;
-    for (const char* s : l)
-    {
-        if (!first)
-        {
-            r += '\n';
-        }
-        first = false;
-        r += s;
-    }
-    return r;
-}
-
 class ProxyDeclVisitorTest : public TreeFixture
 {
 };
