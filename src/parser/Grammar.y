@@ -7,27 +7,28 @@
 
 // Every symbol's value is a handle that may be null. YYSTYPE is a macro and
 // not a typedef on purpose: for a value type that is not declared trivial the
-// generated C++ parser never moves its stacks with memcpy, it keeps them at
-// their initial size and reports "memory exhausted" when they are full.
+// generated C++ parser never moves its stacks with memcpy; they grow only
+// through the yyoverflow hook below, which moves the handles.
 #define YYSTYPE Morv::GrammarBasePtr
 }
 
 %code {
 #include "parser/GrammarActions.h"
+#include "parser/ParseStack.h"
 #include "parser/ParserEntry.h"
 #include "parser/Scanner.h"
 
+#include <cstddef>
 #include <cstring>
 
-// The stacks are arrays of YYINITDEPTH entries inside the parser, and they
-// never grow: this limits the nesting depth of the input.
-#define YYINITDEPTH 10000
-#define YYMAXDEPTH 10000
-// For the same reason the stacks are never on the heap. The parser's final
-// "free the stack if it moved" would only ever see its built-in arrays; a
-// no-op says so, and spares compilers that cannot prove the guard false
-// from warning about freeing a local array.
-#define YYFREE(pointer) static_cast<void>(pointer)
+// The parser's own stack arrays are small, so that a parse does not build
+// and destroy thousands of empty handles; deeper stacks move to the heap.
+#define YYINITDEPTH 256
+
+// The stacks grow without a bound of their own: long flat lists take only
+// memory. The nesting depth is bounded separately (noteStackTop).
+#define yyoverflow(message, states, stateBytes, values, valueBytes, capacity)                              \
+    growStacks(message, states, stateBytes, values, valueBytes, capacity)
 
 using namespace Morv;
 using namespace Morv::GrammarActions;
@@ -50,12 +51,39 @@ void yyerror(const char* message)
 
 template <class T> ZeqUtil::Handle<T> as(const GrammarBasePtr& value) { return ZeqUtil::Handle<T>::dynamicCast(value); }
 
+// The stacks of the running parse; they need the parser's state type, which
+// is declared further down, so they are defined after the grammar.
+template <class State>
+void growStacks(const char* message, State** states, std::size_t stateBytes, YYSTYPE** values,
+                std::size_t valueBytes, std::ptrdiff_t* capacity);
+template <class State> bool noteStackTop(const State* bottom, const State* top);
+
 } // namespace
 }
 
 %define api.pure full
 %define parse.trace
 %expect 0
+
+// The parser tells its stack printer of every change of the stack top, the
+// one place where it does so; the depth of open nesting is noted there too,
+// and a push that brings it to the limit ends the parse as a full stack did.
+%initial-action
+{
+#undef YY_STACK_PRINT
+#define YY_STACK_PRINT(Bottom, Top)                                                                        \
+    do                                                                                                     \
+    {                                                                                                      \
+        if (yydebug)                                                                                       \
+        {                                                                                                  \
+            yy_stack_print((Bottom), (Top));                                                               \
+        }                                                                                                  \
+        if (noteStackTop((Bottom), (Top)))                                                                 \
+        {                                                                                                  \
+            YYNOMEM;                                                                                       \
+        }                                                                                                  \
+    } while (0)
+}
 
 // The begin actions of the bodies that are scopes (modules, exceptions,
 // structures, classes, interfaces) are written as empty nonterminals just
@@ -892,15 +920,54 @@ keyword
 
 %%
 
+namespace
+{
+
+#include "ListStates.h"
+
+static_assert(listStateCount == YYNSTATES, "the state report does not match the parser");
+
+const ListStates listStates = {listElementLength, listRunState, listStateCount};
+
+typedef ParseStack<yy_state_t, YYSTYPE> GrammarStack;
+
+// The parse that runs now: only one does at a time.
+GrammarStack* activeStack = nullptr;
+
+template <class State>
+void growStacks(const char* message, State** states, std::size_t stateBytes, YYSTYPE** values,
+                std::size_t valueBytes, std::ptrdiff_t* capacity)
+{
+    // A capacity left unchanged makes the parser give up.
+    if (!activeStack->grow(states, stateBytes, values, valueBytes, capacity))
+    {
+        yyerror(message);
+    }
+}
+
+template <class State> bool noteStackTop(const State* bottom, const State* top)
+{
+    return activeStack->noteTop(bottom, top);
+}
+
+} // namespace
+
 int Morv::runGrammar(std::FILE* input, bool debug)
 {
     // Releases the scanner's buffers on every way out, also when an action
-    // throws.
-    struct ScannerGuard
+    // throws; the values still on a relocated stack go with the stack.
+    struct Guard
     {
-        ~ScannerGuard() { releaseScannerInput(); }
-    } guard;
+        GrammarStack* previous;
+        ~Guard()
+        {
+            releaseScannerInput();
+            activeStack = previous;
+        }
+    } guard{activeStack};
 
+    GrammarStack stack(listStates, YYINITDEPTH);
+    activeStack = &stack;
     yydebug = debug ? 1 : 0;
     setScannerInput(input);
     return yyparse() == 0 ? 0 : 1;
