@@ -14,7 +14,8 @@
 #              the scratch folder, so that <DIR/...> includes resolve;
 #              --source-ext names the sources to compile;
 #   run.cpp    a program that uses the generated code: it is built with the
-#              generated sources (no macros) and must run with status 0.
+#              generated and sample sources (no macros) and must run with
+#              status 0.
 # The translator runs in the schema folder and must succeed for every file.
 #
 # With --expect-failure the test passes only when the translator succeeds
@@ -145,9 +146,14 @@ for config in "${configs[@]}"; do
     done
 done
 # The samples only add classes derived from the servants; one configuration
-# is enough for them.
+# is enough for them. A program may use them too.
 for source in "${samples[@]}"; do
-    compileOne "" "$source"
+    if [ $runProgram = 1 ]; then
+        objects+=("$scratch/$(basename "$source").o")
+        compileOne "" "$source" "${objects[${#objects[@]} - 1]}"
+    else
+        compileOne "" "$source"
+    fi
 done
 
 # A schema's own program links the generated code with the stand-in and

@@ -129,6 +129,8 @@ public:
         writeSize(static_cast<::Zeq::Int>(v.size()));
         _buf.insert(_buf.end(), v.begin(), v.end());
     }
+    // Without this a literal would be written as a bool.
+    void write(const char* v, bool convert = true) { write(::std::string(v), convert); }
     void read(::Zeq::Byte& v)
     {
         need(1);

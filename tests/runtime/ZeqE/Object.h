@@ -89,11 +89,12 @@ public:
         throw OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);
     }
 
-    // A request that may change the object must not reach an operation
-    // declared not to change it.
+    // The mode the client sent must be the declared one; an idempotent
+    // operation also accepts Nonmutating, which clients send for
+    // operations marked nonmutating.
     static void __checkMode(OperationMode expected, OperationMode received)
     {
-        if (expected != Normal && received == Normal)
+        if(expected != received && !(expected == Idempotent && received == Nonmutating))
         {
             throw MarshalException(__FILE__, __LINE__, "operation mode mismatch");
         }
