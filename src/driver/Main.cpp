@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <new>
@@ -107,8 +108,13 @@ bool translate(const string& program, const string& file, const Settings& s, int
 
     if (s.preprocess)
     {
+        errno = 0;
         if (!copyToStdout(text))
         {
+            const int e = errno;
+            cerr << program << ": error writing the preprocessed text of `" << file << "' to standard output"
+                 << (e != 0 ? string(": ") + strerror(e) : string()) << endl;
+            clearerr(stdout);
             return false;
         }
         return stage.closeOutput();

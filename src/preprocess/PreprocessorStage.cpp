@@ -826,7 +826,16 @@ bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includ
     }
     rule += "\n";
 
-    fputs(rule.c_str(), stdout);
-    fflush(stdout);
+    // A rule cut short by a full disk or a closed pipe would break the
+    // user's build later and silently; the run fails now instead.
+    errno = 0;
+    if (fputs(rule.c_str(), stdout) == EOF || fflush(stdout) != 0)
+    {
+        const int e = errno;
+        printMessage(_programName + ": error writing the dependencies of `" + _fileName + "' to standard output" +
+                     (e != 0 ? string(": ") + strerror(e) : string()));
+        clearerr(stdout);
+        return false;
+    }
     return true;
 }

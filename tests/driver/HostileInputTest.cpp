@@ -321,4 +321,79 @@ TEST(HostileInput, ClosedStandardDescriptorsDoNotMixIntoTheText)
     }
 }
 
+// Runs the tool in dir with standard output on the full device and standard
+// error into the file "err" there; returns the exit status.
+int runWithFullStdout(const vector<string>& args, const ScratchDir& dir)
+{
+    pid_t pid = fork();
+    if (pid < 0)
+    {
+        return -1;
+    }
+    if (pid == 0)
+    {
+        int full = open("/dev/full", O_WRONLY);
+        if (chdir(dir.str().c_str()) != 0)
+        {
+            _exit(126);
+        }
+        int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (full < 0 || err < 0 || dup2(full, 1) < 0 || dup2(err, 2) < 0)
+        {
+            _exit(126);
+        }
+        vector<char*> argv{const_cast<char*>("morv2cppe")};
+        for (const string& a : args)
+        {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(MORV2CPPE_BIN, argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// Output that cannot be written is a failure with a message, never a
+// success: a cut dependency rule or preprocessed text would break a build
+// later and silently.
+TEST(HostileInput, FullStandardOutputFailsWithAMessage)
+{
+    struct Case
+    {
+        vector<string> args;
+        string message;
+    };
+    const Case cases[] = {
+        {{"--depend", "in.zeq"},
+         "morv2cppe: error writing the dependencies of `in.zeq' to standard output: No space left on device\n"},
+        {{"-E", "in.zeq"},
+         "morv2cppe: error writing the preprocessed text of `in.zeq' to standard output: No space left on device\n"},
+    };
+    for (const Case& c : cases)
+    {
+        ScratchDir dir;
+        dir.write("in.zeq", "module M { struct S { int a; }; };\n");
+        EXPECT_EQ(runWithFullStdout(c.args, dir), 1) << c.args[0];
+        EXPECT_EQ(readFile(dir.path() / "err"), c.message) << c.args[0];
+    }
+}
+
+// A generated file that cannot be written is reported, and none of the
+// input's files is left behind looking complete.
+TEST(HostileInput, FullOutputFileFailsAndLeavesNothing)
+{
+    ScratchDir dir;
+    dir.write("in.zeq", "module M { struct S { int a; }; };\n");
+    std::filesystem::create_symlink("/dev/full", dir.path() / "in.h");
+    RunResult r = runTool({"in.zeq"}, dir.str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "morv2cppe: error writing `in.h': No space left on device\n");
+    EXPECT_EQ(dir.entries(), vector<string>{"in.zeq"});
+}
+
 } // namespace
