@@ -30,29 +30,34 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_memcmp=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
 
-# Bounded fuzzing runs from the seed corpus: the in-process translation for
-# two minutes, then the preprocessor stage in front of it (slow, it forks for
-# every input) for half a minute. libFuzzer ends with a non-zero status on a
-# crash, a leak, a sanitizer report, a timeout or running out of memory; the
-# end of its log is shown and the script fails. The input that did it is kept
-# in build-fuzz/fuzz-artifacts/ (it belongs under tests/fuzz/regressions/,
-# which the test suite replays, once the fault is fixed). New inputs go to
-# copies of the corpus, so the runs leave the source tree as it was.
+# Bounded fuzzing runs from the seed corpus, three minutes in all: text for
+# the in-process translation, text built to be accepted (it reaches the
+# generator far more often), and the preprocessor stage in front of the
+# translation (slow, it forks for every input). libFuzzer ends with a
+# non-zero status on a crash, a leak, a sanitizer report, a timeout or
+# running out of memory; the end of its log is shown and the script fails.
+# The input that did it is kept in build-fuzz/fuzz-artifacts/ (it belongs
+# under tests/fuzz/regressions/, which the test suite replays, once the fault
+# is fixed). New inputs go to copies of the corpus, so the runs leave the
+# source tree as it was.
 cmake -S . -B build-fuzz -G Ninja -DMORV_WERROR=ON -DMORV_FUZZ=ON -DMORV_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-cmake --build build-fuzz -j "$jobs" --target morv_fuzz morv_fuzz_preprocess
+cmake --build build-fuzz -j "$jobs" --target morv_fuzz morv_fuzz_builder morv_fuzz_preprocess
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
 rm -rf build-fuzz/fuzz-artifacts
 mkdir -p build-fuzz/fuzz-artifacts
 
 run_fuzzer() {
-    local name=$1 seconds=$2
+    local name=$1 seconds=$2 seeds=$3
+    shift 3
     mkdir "$fuzz_work/$name"
-    cp tests/fuzz/corpus/* "$fuzz_work/$name/"
+    if [ "$seeds" = seeds ]; then
+        cp tests/fuzz/corpus/* "$fuzz_work/$name/"
+    fi
     echo "Fuzzing with $name for $seconds seconds"
     if ! "build-fuzz/tests/fuzz/$name" -dict=tests/fuzz/morv.dict -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/fuzz-artifacts/ \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/fuzz-artifacts/ "$@" \
         "$fuzz_work/$name" > "build-fuzz/$name.log" 2>&1; then
         tail -n 80 "build-fuzz/$name.log"
         echo "$name found a fault; its input is in build-fuzz/fuzz-artifacts/" >&2
@@ -60,7 +65,10 @@ run_fuzzer() {
     fi
     grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/$name.log"
 }
-run_fuzzer morv_fuzz 120
-run_fuzzer morv_fuzz_preprocess 30
+run_fuzzer morv_fuzz 90 seeds
+# The builder's input is a string of choices, for which the text seeds mean
+# nothing; it starts empty, and long inputs are allowed from the start.
+run_fuzzer morv_fuzz_builder 60 empty -len_control=0 -max_len=1024
+run_fuzzer morv_fuzz_preprocess 30 seeds
 
 echo "All tests passed."

@@ -81,18 +81,21 @@ void MorvFuzz::initialize()
 
 bool MorvFuzz::runOne(const std::uint8_t* data, std::size_t size)
 {
+    return translateText(std::string(reinterpret_cast<const char*>(data), size));
+}
+
+bool MorvFuzz::translateText(std::string body)
+{
     // The marker gives every diagnostic a file, as the preprocessor's output
     // always does.
-    std::string text = std::string("#line 1 \"") + mainFile + "\"\n";
-    text.append(reinterpret_cast<const char*>(data), size);
-
+    std::string text = std::string("#line 1 \"") + mainFile + "\"\n" + body;
     std::FILE* input = fmemopen(&text[0], text.size(), "r");
     if (!input)
     {
         std::perror("fuzz harness: fmemopen");
         std::abort();
     }
-    const bool generated = translate(input, mainFile, size);
+    const bool generated = translate(input, mainFile, body.size());
     std::fclose(input);
     return generated;
 }

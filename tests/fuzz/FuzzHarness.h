@@ -27,6 +27,9 @@ void initialize();
 // the parse succeeded and the generator ran.
 bool runOne(const std::uint8_t* data, std::size_t size);
 
+// runOne for text already in a string.
+bool translateText(std::string text);
+
 // The part of runOne after the text is made: parses text (read from where
 // it stands, left open) as the given main file and generates code for it
 // when the parse succeeds; the bits of choice pick the options as those of
