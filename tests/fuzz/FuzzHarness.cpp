@@ -124,13 +124,20 @@ bool MorvFuzz::translate(std::FILE* text, const std::string& mainFile, std::size
         {
             options.exportSymbol = "FUZZ_API";
         }
+        // The folder is ours and empty, so failing to open or write a file
+        // there is the harness's fault, not the input's: stop rather than
+        // go on fuzzing without the generator.
+        Morv::Gen gen(options);
+        if (gen.failedToOpen())
         {
-            Morv::Gen gen(options);
-            if (!gen.failedToOpen())
-            {
-                gen.generate(unit);
-            }
-            gen.finish();
+            std::fprintf(stderr, "fuzz harness: the generator cannot open its files in %s\n", outputDirectory.c_str());
+            std::abort();
+        }
+        gen.generate(unit);
+        if (!gen.finish())
+        {
+            std::fprintf(stderr, "fuzz harness: the generator cannot write its files in %s\n", outputDirectory.c_str());
+            std::abort();
         }
         clearOutputFolder();
     }

@@ -28,7 +28,7 @@ void initialize();
 bool runOne(const std::uint8_t* data, std::size_t size);
 
 // runOne for text already in a string.
-bool translateText(std::string text);
+bool translateText(std::string body);
 
 // The part of runOne after the text is made: parses text (read from where
 // it stands, left open) as the given main file and generates code for it
