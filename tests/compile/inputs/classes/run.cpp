@@ -25,19 +25,13 @@ void fail(const std::string& what)
 class Directory : public Services::DirectoryI
 {
 public:
-    virtual ::std::string name(const Zeq::Current&)
-    {
-        return "the name";
-    }
+    virtual ::std::string name(const Zeq::Current&) { return "the name"; }
     virtual ::Base::NodePrx find(const ::std::string& path, const Zeq::Current&)
     {
         found = path;
         return 0;
     }
-    virtual void rename(const ::std::string& newName, const Zeq::Current&)
-    {
-        renamed = newName;
-    }
+    virtual void rename(const ::std::string& newName, const Zeq::Current&) { renamed = newName; }
     virtual ::Base::StampsByName stamps(const Zeq::Current&)
     {
         ::Base::StampsByName result;
@@ -45,31 +39,16 @@ public:
         result["one"].nanos = 12;
         return result;
     }
-    virtual ::Zeq::Int size(const Zeq::Current&) const
-    {
-        return 1001;
-    }
-    virtual ::Zeq::Int sizeAgain(const Zeq::Current&)
-    {
-        return 1002;
-    }
-    virtual ::Base::Status status(const Zeq::Current&) const
-    {
-        return ::Base::stopped;
-    }
+    virtual ::Zeq::Int size(const Zeq::Current&) const { return 1001; }
+    virtual ::Zeq::Int sizeAgain(const Zeq::Current&) { return 1002; }
+    virtual ::Base::Status status(const Zeq::Current&) const { return ::Base::stopped; }
     virtual ::Base::Numbers numbersOf(const ::Base::Numbers& in1, ::Base::Numbers& out1, const Zeq::Current&)
     {
         out1.assign(in1.rbegin(), in1.rend());
         return ::Base::Numbers(3, 7);
     }
-    virtual void nothing(const Zeq::Current&)
-    {
-        ++nothings;
-    }
-    virtual void onlyOut(::std::string& text, const Zeq::Current&)
-    {
-        text = "out text";
-    }
+    virtual void nothing(const Zeq::Current&) { ++nothings; }
+    virtual void onlyOut(::std::string& text, const Zeq::Current&) { text = "out text"; }
 
     std::string found;
     std::string renamed;
@@ -82,14 +61,14 @@ public:
                                      ::Zeq::OperationMode mode,
                                      const std::function<void(::ZeqInternal::BasicStream*)>& writeParams)
 {
-    if(writeParams)
+    if (writeParams)
     {
         writeParams(in.is());
     }
     ::Zeq::Current current;
     current.operation = operation;
     current.mode = mode;
-    if(servant.__dispatch(in, current) != ::Zeq::DispatchOK)
+    if (servant.__dispatch(in, current) != ::Zeq::DispatchOK)
     {
         fail(std::string(operation) + ": not DispatchOK");
     }
@@ -105,7 +84,7 @@ void atEnd(const char* operation, ::ZeqInternal::BasicStream* reply)
         reply->read(extra);
         fail(std::string(operation) + ": the reply holds more than expected");
     }
-    catch(const ::Zeq::MarshalException&)
+    catch (const ::Zeq::MarshalException&)
     {
     }
 }
@@ -119,7 +98,7 @@ void run()
         ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "name", ::Zeq::Idempotent, nullptr);
         std::string s;
         reply->read(s);
-        if(s != "the name")
+        if (s != "the name")
         {
             fail("name: wrong reply");
         }
@@ -131,7 +110,7 @@ void run()
             dispatch(in, *servant, "find", ::Zeq::Normal, [](::ZeqInternal::BasicStream* s) { s->write("a/b"); });
         ::Zeq::ObjectPrx p;
         reply->read(p);
-        if(servant->found != "a/b" || p)
+        if (servant->found != "a/b" || p)
         {
             fail("find: wrong parameter or reply");
         }
@@ -141,7 +120,7 @@ void run()
         ::ZeqInternal::Incoming in;
         ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "rename", ::Zeq::Normal,
                                                      [](::ZeqInternal::BasicStream* s) { s->write("new name"); });
-        if(servant->renamed != "new name")
+        if (servant->renamed != "new name")
         {
             fail("rename: wrong parameter");
         }
@@ -152,7 +131,7 @@ void run()
         ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "stamps", ::Zeq::Idempotent, nullptr);
         ::Base::StampsByName stamps;
         ::Base::__readStampsByName(reply, stamps);
-        if(stamps.size() != 1 || stamps["one"].seconds != 11 || stamps["one"].nanos != 12)
+        if (stamps.size() != 1 || stamps["one"].seconds != 11 || stamps["one"].nanos != 12)
         {
             fail("stamps: wrong reply");
         }
@@ -168,13 +147,13 @@ void run()
         // Declared idempotent, sent as Nonmutating (its nonmutating metadata).
         {"sizeAgain", ::Zeq::Nonmutating, 1002},
     };
-    for(const auto& c : sizes)
+    for (const auto& c : sizes)
     {
         ::ZeqInternal::Incoming in;
         ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, c.operation, c.mode, nullptr);
         ::Zeq::Int v = 0;
         reply->read(v);
-        if(v != c.result)
+        if (v != c.result)
         {
             fail(std::string(c.operation) + ": wrong reply");
         }
@@ -185,7 +164,7 @@ void run()
         ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "status", ::Zeq::Normal, nullptr);
         ::Base::Status v = ::Base::idle;
         ::Base::__read(reply, v);
-        if(v != ::Base::stopped)
+        if (v != ::Base::stopped)
         {
             fail("status: wrong reply");
         }
@@ -193,18 +172,19 @@ void run()
     }
     {
         ::ZeqInternal::Incoming in;
-        ::ZeqInternal::BasicStream* reply =
-            dispatch(in, *servant, "numbersOf", ::Zeq::Normal, [](::ZeqInternal::BasicStream* s) {
-                ::Base::Numbers n;
-                n.push_back(1);
-                n.push_back(2);
-                s->write(&n[0], &n[0] + n.size());
-            });
+        ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "numbersOf", ::Zeq::Normal,
+                                                     [](::ZeqInternal::BasicStream* s)
+                                                     {
+                                                         ::Base::Numbers n;
+                                                         n.push_back(1);
+                                                         n.push_back(2);
+                                                         s->write(&n[0], &n[0] + n.size());
+                                                     });
         ::Base::Numbers out1;
         ::Base::Numbers ret;
         reply->read(out1);
         reply->read(ret);
-        if(out1 != ::Base::Numbers{2, 1} || ret != ::Base::Numbers(3, 7))
+        if (out1 != ::Base::Numbers{2, 1} || ret != ::Base::Numbers(3, 7))
         {
             fail("numbersOf: wrong reply (out parameters come before the result)");
         }
@@ -213,7 +193,7 @@ void run()
     {
         ::ZeqInternal::Incoming in;
         ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "nothing", ::Zeq::Normal, nullptr);
-        if(servant->nothings != 1)
+        if (servant->nothings != 1)
         {
             fail("nothing: not called once");
         }
@@ -224,7 +204,7 @@ void run()
         ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "onlyOut", ::Zeq::Normal, nullptr);
         std::string s;
         reply->read(s);
-        if(s != "out text")
+        if (s != "out text")
         {
             fail("onlyOut: wrong reply");
         }
@@ -235,7 +215,7 @@ void run()
         ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "zeq_id", ::Zeq::Normal, nullptr);
         std::string s;
         reply->read(s);
-        if(s != "::Services::Directory")
+        if (s != "::Services::Directory")
         {
             fail("zeq_id: wrong reply " + s);
         }
@@ -248,7 +228,7 @@ void run()
         reply->read(ids);
         const std::vector<std::string> expected = {"::Base::Named", "::Base::Node", "::Services::Directory",
                                                    "::Zeq::Object"};
-        if(ids != expected)
+        if (ids != expected)
         {
             fail("zeq_ids: wrong reply");
         }
@@ -258,16 +238,16 @@ void run()
     {
         const char* id;
         bool is;
-    } isA[] = {{"::Base::Node", true}, {"::Base::Named", true}, {"::Services::Directory", true},
+    } isA[] = {{"::Base::Node", true},  {"::Base::Named", true},      {"::Services::Directory", true},
                {"::Zeq::Object", true}, {"::Services::Async", false}, {"::Base::Shape", false}};
-    for(const auto& c : isA)
+    for (const auto& c : isA)
     {
         ::ZeqInternal::Incoming in;
-        ::ZeqInternal::BasicStream* reply = dispatch(in, *servant, "zeq_isA", ::Zeq::Normal,
-                                                     [&c](::ZeqInternal::BasicStream* s) { s->write(c.id); });
+        ::ZeqInternal::BasicStream* reply =
+            dispatch(in, *servant, "zeq_isA", ::Zeq::Normal, [&c](::ZeqInternal::BasicStream* s) { s->write(c.id); });
         bool v = !c.is;
         reply->read(v);
-        if(v != c.is)
+        if (v != c.is)
         {
             fail(std::string("zeq_isA: wrong reply for ") + c.id);
         }
@@ -275,7 +255,7 @@ void run()
     }
 
     // Names between and around the table's entries are refused.
-    for(const char* unknown : {"", "a", "checkX", "zeq_pong", "~"})
+    for (const char* unknown : {"", "a", "checkX", "zeq_pong", "~"})
     {
         ::ZeqInternal::Incoming in;
         ::Zeq::Current current;
@@ -285,7 +265,7 @@ void run()
             servant->__dispatch(in, current);
             fail(std::string("the unknown operation '") + unknown + "' was dispatched");
         }
-        catch(const ::Zeq::OperationNotExistException&)
+        catch (const ::Zeq::OperationNotExistException&)
         {
         }
     }
@@ -300,7 +280,7 @@ void run()
             servant->__dispatch(in, current);
             fail("size was dispatched in the wrong mode");
         }
-        catch(const ::Zeq::MarshalException&)
+        catch (const ::Zeq::MarshalException&)
         {
         }
     }
@@ -314,7 +294,7 @@ int main()
     {
         run();
     }
-    catch(const ::Zeq::Exception& ex)
+    catch (const ::Zeq::Exception& ex)
     {
         std::fprintf(stderr, "%s raised at %s:%d\n", ex.zeq_name().c_str(), ex.zeq_file(), ex.zeq_line());
         ++failures;

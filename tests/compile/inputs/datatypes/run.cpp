@@ -12,7 +12,7 @@ namespace
 
 int failures = 0;
 
-template<typename T> void roundTrip(const char* what, const T& value)
+template <typename T> void roundTrip(const char* what, const T& value)
 {
     ::ZeqInternal::BasicStream out;
     value.__write(&out);
@@ -20,7 +20,7 @@ template<typename T> void roundTrip(const char* what, const T& value)
     in.b() = out.b();
     T copy;
     copy.__read(&in);
-    if(!(copy == value))
+    if (!(copy == value))
     {
         std::fprintf(stderr, "%s changed on the way\n", what);
         ++failures;
@@ -88,7 +88,7 @@ int main()
     Data::__readEverythingByName(&in, byNameCopy);
     Data::__readStringDeque(&in, dequeCopy);
     Data::__read(&in, manyCopy);
-    if(byNameCopy != byName || dequeCopy != deque || manyCopy != many)
+    if (byNameCopy != byName || dequeCopy != deque || manyCopy != many)
     {
         std::fprintf(stderr, "a dictionary, a deque or an enumerator changed on the way\n");
         ++failures;

@@ -68,20 +68,20 @@ int main()
         in.throwException();
         fail("no exception was thrown");
     }
-    catch(const Errors::Nested::Deep& got)
+    catch (const Errors::Nested::Deep& got)
     {
-        if(got.reason != sent.reason || got.level != sent.level || got.origin != sent.origin ||
-           got.frames != sent.frames || got.extra != sent.extra || got.code != sent.code || got.fatal != sent.fatal ||
-           got.layer != sent.layer)
+        if (got.reason != sent.reason || got.level != sent.level || got.origin != sent.origin ||
+            got.frames != sent.frames || got.extra != sent.extra || got.code != sent.code || got.fatal != sent.fatal ||
+            got.layer != sent.layer)
         {
             fail("the exception changed on the way");
         }
-        if(got.zeq_name() != "Errors::Nested::Deep")
+        if (got.zeq_name() != "Errors::Nested::Deep")
         {
             fail("the exception has the wrong name");
         }
     }
-    catch(const ::Zeq::Exception& ex)
+    catch (const ::Zeq::Exception& ex)
     {
         std::fprintf(stderr, "%s\n", ex.zeq_name().c_str());
         fail("the wrong exception was thrown");
@@ -91,24 +91,24 @@ int main()
     try
     {
         Errors::Failure& base = sent;
-        ::std::unique_ptr< ::Zeq::Exception> copy(base.zeq_clone());
+        ::std::unique_ptr<::Zeq::Exception> copy(base.zeq_clone());
         copy->zeq_throw();
     }
-    catch(const Errors::Nested::Deep& got)
+    catch (const Errors::Nested::Deep& got)
     {
-        if(got.layer != sent.layer)
+        if (got.layer != sent.layer)
         {
             fail("the clone lost a member");
         }
     }
-    catch(...)
+    catch (...)
     {
         fail("the clone rethrew another type");
     }
 
     // The member constructor of a local exception passes everything on.
     Errors::LocalDerived local(__FILE__, __LINE__, "why", 3, 0.5);
-    if(local.reason != "why" || local.code != 3 || local.amount != 0.5)
+    if (local.reason != "why" || local.code != 3 || local.amount != 0.5)
     {
         fail("the local exception's constructor lost a member");
     }

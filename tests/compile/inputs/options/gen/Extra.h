@@ -4,7 +4,7 @@
 // Added to every generated source by --add-header, inside its guard; the
 // include directory (gen) is put in front of its name.
 #ifndef EXTRA_H
-#    error the guard of the extra header was not defined before it
+#error the guard of the extra header was not defined before it
 #endif
 
 #endif
