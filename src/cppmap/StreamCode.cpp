@@ -228,8 +228,10 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
             out << nl << typeString(seq, false, StringList(), true) << " ___" << p << ";";
             out << nl << streamFunction(seq, x) << x.a << x.s << ", ___" << p << ");";
         }
+        // data(), not &___P[0]: an empty sequence has no element 0 to take
+        // the address of.
         out << nl << p << ".first"
-            << " = &___" << p << "[0];";
+            << " = ___" << p << ".data();";
         out << nl << p << ".second"
             << " = " << p << ".first + "
             << "___" << p << ".size();";

@@ -393,7 +393,7 @@ TEST_F(StreamCode, ArraysMarshalled)
 
 TEST_F(StreamCode, ArraysUnmarshalled)
 {
-    const char* const setPair[] = {"v.first = &___v[0];", "v.second = v.first + ___v.size();"};
+    const char* const setPair[] = {"v.first = ___v.data();", "v.second = v.first + ___v.size();"};
     const Case cases[] = {
         {"::M::ByteSeq", "v", false, {"cpp:array"}, true, lines({"__is->read(v);"})},
         {"::M::StrSeq",

@@ -465,7 +465,7 @@ TEST_F(AsyncVisitorTest, ArrayMappedOutputsAreHandedOverInsideTheTryBlock)
               "        }\n"
               "        ::std::vector< ::std::string> ___s;\n"
               "        __is->read(___s);\n"
-              "        s.first = &___s[0];\n"
+              "        s.first = ___s.data();\n"
               "        s.second = s.first + ___s.size();\n"
               "        ::ZeqUtilInternal::ScopedArray< ::Zeq::Int> ___i(__is->read(i));\n"
               "        __is->read(__ret);\n"
