@@ -483,7 +483,7 @@ void Morv::Gen::generate(const UnitPtr& unit)
         }
         implC << _base << "I." << _headerExtension << '>';
 
-        ImplVisitor v(implH, implC, _dllExport);
+        ImplVisitor v(implH, implC, _dllExport, _headerExtension, _includePaths);
         unit->visit(&v, false);
     }
 }

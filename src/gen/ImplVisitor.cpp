@@ -1,6 +1,7 @@
 #include "gen/ImplVisitor.h"
 
 #include "cppmap/TypeNames.h"
+#include "support/StringUtil.h"
 
 #include <set>
 
@@ -42,20 +43,25 @@ string paramTypeString(const Morv::ParamDeclPtr& q, bool useWstring)
     return Morv::inTypeString(q->type(), useWstring, q->metadata());
 }
 
-// The names of the abstract bases whose samples live in other files, of the
-// classes directly in the container and in the modules nested in it that
-// the walk of the translated file visits.
-void collectSampleIncludes(const Morv::ContainerPtr& container, set<string>& names)
+// The sample headers that hold the sample classes of the abstract bases
+// defined in other files, for the classes directly in the container and in
+// the modules nested in it that the walk of the translated file visits. A
+// base's sample class is written with the samples of the file that defines
+// it, so its header is named after that file, the way the generated header
+// names the other file's header: a name built from the base's own name
+// would not exist when the file is named otherwise.
+void collectSampleIncludes(const Morv::ContainerPtr& container, const string& headerExtension,
+                           const vector<string>& includePaths, set<string>& names)
 {
     for (const Morv::ClassDefPtr& cl : container->classes())
     {
         for (const Morv::ClassDefPtr& base : cl->baseClasses())
         {
             // A base of the translated file has its sample class earlier in
-            // this very header; no file of its own name exists to include.
+            // this very header.
             if (base->isAbstract() && base->includeLevel() > 0)
             {
-                names.insert(base->name());
+                names.insert(ZeqUtilInternal::stripIncludeDir(base->file(), includePaths) + "I." + headerExtension);
             }
         }
     }
@@ -64,14 +70,18 @@ void collectSampleIncludes(const Morv::ContainerPtr& container, set<string>& nam
         Morv::ModulePtr nested = Morv::ModulePtr::dynamicCast(c);
         if (nested && nested->includeLevel() == 0)
         {
-            collectSampleIncludes(nested, names);
+            collectSampleIncludes(nested, headerExtension, includePaths, names);
         }
     }
 }
 
 } // namespace
 
-Morv::ImplVisitor::ImplVisitor(Output& h, Output& c, const string&) : H(h), C(c), _useWstring(false) {}
+Morv::ImplVisitor::ImplVisitor(Output& h, Output& c, const string&, const string& headerExtension,
+                               const vector<string>& includePaths)
+    : H(h), C(c), _headerExtension(headerExtension), _includePaths(includePaths), _useWstring(false)
+{
+}
 
 bool Morv::ImplVisitor::enterModule(const ModulePtr& p)
 {
@@ -90,11 +100,11 @@ bool Morv::ImplVisitor::enterModule(const ModulePtr& p)
     set<string> includes;
     if (!ModulePtr::dynamicCast(p->container()))
     {
-        collectSampleIncludes(p, includes);
+        collectSampleIncludes(p, _headerExtension, _includePaths, includes);
     }
     for (const string& name : includes)
     {
-        H << nl << "#include <" << name << "I.h>";
+        H << nl << "#include <" << name << ">";
     }
 
     H << bl << nl << "namespace " << escapeName(p->name()) << nl << '{';

@@ -6,6 +6,7 @@
 #include "support/OutputUtil.h"
 
 #include <string>
+#include <vector>
 
 namespace Morv
 {
@@ -16,8 +17,9 @@ namespace Morv
 // that returns a default value.
 //
 // Sample header ({base}I.h): before each outermost namespace, the includes
-// <BaseI.h> of the abstract bases in other files that the classes inside
-// it derive from; then "namespace <module>" blocks, which this visitor
+// of the sample headers of the other files that define abstract bases the
+// classes inside it derive from (named as the generated header names the
+// other file's header, with "I" before the extension); then "namespace <module>" blocks, which this visitor
 // opens and closes for every module that holds a class definition at any
 // depth (the braces do not indent), with the sample class declarations.
 // Sample source ({base}I.cpp): the member definitions at file level,
@@ -31,8 +33,10 @@ class ImplVisitor : public ParserVisitor
 {
 public:
     // The export symbol is accepted like every visitor's; samples are user
-    // code and are never exported.
-    ImplVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    // code and are never exported. The header extension and the (absolute)
+    // include folders name the sample headers of other files.
+    ImplVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                const std::string& headerExtension = "h", const std::vector<std::string>& includePaths = {});
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -46,6 +50,8 @@ private:
 
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
+    std::string _headerExtension;
+    std::vector<std::string> _includePaths;
     bool _useWstring;
     WideStringStack _useWstringHist;
 };

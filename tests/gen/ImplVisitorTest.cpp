@@ -12,6 +12,7 @@
 
 using namespace MorvTest;
 using std::string;
+using std::vector;
 
 namespace
 {
@@ -31,7 +32,11 @@ string afterPrologue(const std::vector<std::pair<int, string>>& rows)
 class ImplVisitorTest : public TreeFixture
 {
 protected:
-    void run() { runVisitor<Morv::ImplVisitor>(string()); }
+    // Included files are found through /work/t, as with -I/work/t.
+    void run(const string& headerExtension = "h")
+    {
+        runVisitor<Morv::ImplVisitor>(string(), headerExtension, vector<string>{"/work/t"});
+    }
 
     // Like parse, but a warning (the deprecation of nonmutating, given for
     // every use) does not fail the test; errors still do.
@@ -173,7 +178,7 @@ TEST_F(ImplVisitorTest, BaseFromAnIncludedFileIsIncludedAndDerivedFromItsSample)
           "module Demo { interface Derived extends ::Other::Base { void g(); }; };\n");
     run();
 
-    EXPECT_EQ(header, afterPrologue({{0, "#include <BaseI.h>"},
+    EXPECT_EQ(header, afterPrologue({{0, "#include <OtherI.h>"},
                                      {0, ""},
                                      {0, "namespace Demo"},
                                      {0, "{"},
@@ -208,16 +213,20 @@ TEST_F(ImplVisitorTest, BaseInTheSameFileIsNotIncludedBecauseItsSampleIsAboveIt)
 
 TEST_F(ImplVisitorTest, IncludesAreSortedAndUniqueAndConcreteBasesUseTheServant)
 {
-    parse("#line 1 \"/work/t/Other.zeq\"\n"
-          "module Other { interface Zeta {}; interface Alpha {}; class Plain { int x; }; };\n"
+    parse("#line 1 \"/work/t/b/Types.zeq\"\n"
+          "module Other { interface Zeta {}; class Plain { int x; }; };\n"
           "#line 2 \"/work/t/Test.zeq\"\n"
+          "#line 1 \"/work/t/a/Shapes.zeq\"\n"
+          "module Other { interface Alpha {}; };\n"
+          "#line 3 \"/work/t/Test.zeq\"\n"
           "module M {\n"
           "  interface A extends ::Other::Zeta, ::Other::Alpha {};\n"
           "  class B extends ::Other::Plain implements ::Other::Alpha {};\n"
           "};\n");
     run();
 
-    EXPECT_EQ(header.substr(0, header.find("namespace")), "\n#include <AlphaI.h>\n#include <ZetaI.h>\n\n");
+    // Named after the files that define the bases, not after the bases.
+    EXPECT_EQ(header.substr(0, header.find("namespace")), "\n#include <a/ShapesI.h>\n#include <b/TypesI.h>\n\n");
     EXPECT_NE(header.find("class AI : virtual public A,\n"
                           "           virtual public ::Other::ZetaI,\n"
                           "           virtual public ::Other::AlphaI\n{"),
@@ -238,8 +247,7 @@ TEST_F(ImplVisitorTest, IncludesOfNestedModulesStandBeforeTheOutermostNamespace)
           "module A { interface X extends ::Other::Extra {}; module B { interface D extends ::Other::Base {}; }; };\n");
     run();
 
-    EXPECT_EQ(header, afterPrologue({{0, "#include <BaseI.h>"},
-                                     {0, "#include <ExtraI.h>"},
+    EXPECT_EQ(header, afterPrologue({{0, "#include <OtherI.h>"},
                                      {0, ""},
                                      {0, "namespace A"},
                                      {0, "{"},
@@ -299,9 +307,9 @@ TEST_F(ImplVisitorTest, KeywordBaseInAKeywordModuleIsEscapedInTheBaseLine)
           "module namespace { interface template {}; class typedef { int x; }; };\n"
           "#line 2 \"/work/t/Test.zeq\"\n"
           "module M { class C extends ::namespace::typedef implements ::namespace::template {}; };\n");
-    run();
+    run("hpp");
 
-    EXPECT_NE(header.find("#include <templateI.h>\n"), string::npos) << header;
+    EXPECT_NE(header.find("#include <OtherI.hpp>\n"), string::npos) << header;
     EXPECT_NE(header.find("class CI : virtual public C,\n"
                           "           virtual public ::_cpp_namespace::_cpp_typedef,\n"
                           "           virtual public ::_cpp_namespace::templateI\n"),
