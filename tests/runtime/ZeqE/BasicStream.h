@@ -4,9 +4,8 @@
 // The stream that generated code marshals into and unmarshals from.
 // Numbers are little-endian; sizes take one byte below 255 and five bytes
 // (255, then the Int) from 255 on; strings are a size and their bytes.
-// Class instances and proxies are not encoded yet: they travel as a null
-// marker, which is enough for the generated code to be compiled and for
-// values without instances to make a round trip.
+// Every read checks what is left, so a truncated or lying buffer raises a
+// MarshalException instead of reading past the end.
 
 #include <ZeqE/Exception.h>
 #include <ZeqE/FactoryTable.h>
@@ -64,13 +63,43 @@ public:
     }
     // A sequence of sz elements of at least minSize bytes each must fit into
     // what is left, so a corrupt size cannot make the reader allocate much.
-    void startSeq(::Zeq::Int sz, ::Zeq::Int minSize) { checkFixedSeq(sz, minSize); }
-    void checkSeq() {}
-    void endElement() {}
-    void endSeq(::Zeq::Int) {}
+    // Sequences of variable-size elements stay open while their elements
+    // are read: after each element the ones still to come must fit too.
+    void startSeq(::Zeq::Int sz, ::Zeq::Int minSize)
+    {
+        checkFixedSeq(sz, minSize);
+        OpenSeq seq;
+        seq.remaining = sz;
+        seq.minSize = minSize;
+        _seqs.push_back(seq);
+    }
+    void checkSeq()
+    {
+        if (_seqs.empty() || _seqs.back().remaining <= 0)
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "element outside of a sequence");
+        }
+        checkFixedSeq(_seqs.back().remaining - 1, _seqs.back().minSize);
+    }
+    void endElement()
+    {
+        if (_seqs.empty() || _seqs.back().remaining <= 0)
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "element outside of a sequence");
+        }
+        --_seqs.back().remaining;
+    }
+    void endSeq(::Zeq::Int)
+    {
+        if (_seqs.empty() || _seqs.back().remaining != 0)
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "sequence ended early");
+        }
+        _seqs.pop_back();
+    }
     void checkFixedSeq(::Zeq::Int sz, ::Zeq::Int elemSize)
     {
-        if (static_cast<double>(sz) * elemSize > static_cast<double>(_buf.size() - _pos))
+        if (sz < 0 || static_cast<double>(sz) * elemSize > static_cast<double>(_buf.size() - _pos))
         {
             throw ::Zeq::MarshalException(__FILE__, __LINE__, "sequence larger than the data");
         }
@@ -96,7 +125,7 @@ public:
         ::std::size_t start = _pos;
         ::Zeq::Int len;
         read(len);
-        if (len < 4 || start + static_cast<::std::size_t>(len) > _buf.size())
+        if (len < 4 || static_cast<::std::size_t>(len) > _buf.size() - start)
         {
             throw ::Zeq::MarshalException(__FILE__, __LINE__, "bad slice length");
         }
@@ -105,13 +134,28 @@ public:
     void endReadMorv()
     {
         assert(!_slices.empty());
+        if (_pos > _slices.back())
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "slice read past its end");
+        }
         _pos = _slices.back();
         _slices.pop_back();
     }
     void endWriteEncaps() {}
 
-    void writeTypeId(const ::std::string& id) { write(id); }
-    void readTypeId(::std::string& id) { read(id); }
+    void writeTypeId(const ::std::string& id) { write(id, false); }
+    void readTypeId(::std::string& id) { read(id, false); }
+    // Skips the slice of a type the reader has no factory for.
+    void skipSlice()
+    {
+        ::Zeq::Int len;
+        read(len);
+        if (len < 4 || static_cast<::std::size_t>(len - 4) > _buf.size() - _pos)
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "bad slice length");
+        }
+        _pos += static_cast<::std::size_t>(len - 4);
+    }
 
     // Built-in types.
     void write(::Zeq::Byte v) { _buf.push_back(v); }
@@ -335,48 +379,139 @@ public:
         readVector(v, 1);
     }
 
-    // Class instances: the reader learns the instance later and hands it to
-    // the patch function together with the address of the member.
+    // Class instances travel as an index (0 for null); the instances
+    // themselves follow the value that refers to them, in batches written
+    // by writePendingObjects, so shared and cyclic references keep their
+    // identity. The reader learns an instance only when its batch is read
+    // and hands it then to the patch function together with the address of
+    // the member. Object is only declared here: the members that reach into
+    // instances are templates, instantiated where Object is complete.
     void write(const ::Zeq::ObjectPtr& v)
     {
-        (void)v;
-        write(static_cast<::Zeq::Int>(0));
+        if (!v)
+        {
+            write(static_cast<::Zeq::Int>(0));
+            return;
+        }
+        ::std::map<const void*, ::Zeq::Int>::const_iterator p = _writeIndex.find(v.get());
+        if (p != _writeIndex.end())
+        {
+            write(p->second);
+            return;
+        }
+        ::Zeq::Int index = static_cast<::Zeq::Int>(_writeIndex.size()) + 1;
+        _writeIndex.insert(::std::make_pair(static_cast<const void*>(v.get()), index));
+        _written.push_back(v);
+        _writePending.push_back(::std::make_pair(index, v));
+        write(index);
     }
     void read(PatchFunc patchFunc, void* patchAddr)
     {
         ::Zeq::Int index;
         read(index);
-        ::Zeq::ObjectPtr v;
-        patchFunc(patchAddr, v);
+        if (index < 0)
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "negative instance index");
+        }
+        if (index == 0)
+        {
+            ::Zeq::ObjectPtr v;
+            patchFunc(patchAddr, v);
+            return;
+        }
+        ::std::map<::Zeq::Int, ::Zeq::ObjectPtr>::iterator p = _readIndex.find(index);
+        if (p != _readIndex.end())
+        {
+            patchFunc(patchAddr, p->second);
+            return;
+        }
+        _patches[index].push_back(::std::make_pair(patchFunc, patchAddr));
     }
-    void writePendingObjects() {}
-    void readPendingObjects() {}
-
-    // Proxies.
-    void write(const ::Zeq::ObjectPrx& v)
+    // Each batch is its size and then, per instance, its index and its
+    // slices from the most derived type to the base; a batch of size 0 ends
+    // the instances. Writing an instance may refer to new ones, which go
+    // into the next batch.
+    template <typename O = ::Zeq::Object> void writePendingObjects()
     {
-        (void)v;
-        write(::std::string());
+        while (!_writePending.empty())
+        {
+            ::std::vector<::std::pair<::Zeq::Int, ::Zeq::ObjectPtr>> batch;
+            batch.swap(_writePending);
+            writeSize(static_cast<::Zeq::Int>(batch.size()));
+            for (::std::size_t i = 0; i < batch.size(); ++i)
+            {
+                write(batch[i].first);
+                static_cast<const O*>(batch[i].second.get())->__write(this);
+            }
+        }
+        writeSize(0);
     }
-    void read(::Zeq::ObjectPrx& v)
+    template <typename O = ::Zeq::Object> void readPendingObjects()
+    {
+        while (true)
+        {
+            ::Zeq::Int sz;
+            readSize(sz);
+            if (sz == 0)
+            {
+                break;
+            }
+            // An index and a type id at least.
+            checkFixedSeq(sz, 5);
+            for (::Zeq::Int i = 0; i < sz; ++i)
+            {
+                ::Zeq::Int index;
+                read(index);
+                if (index <= 0 || _readIndex.count(index))
+                {
+                    throw ::Zeq::MarshalException(__FILE__, __LINE__, "bad instance index");
+                }
+                ::Zeq::ObjectPtr v = readInstance<O>();
+                _readIndex[index] = v;
+                ::std::map<::Zeq::Int, ::std::vector<::std::pair<PatchFunc, void*>>>::iterator p = _patches.find(index);
+                if (p != _patches.end())
+                {
+                    ::std::vector<::std::pair<PatchFunc, void*>> waiting;
+                    waiting.swap(p->second);
+                    _patches.erase(p);
+                    for (::std::size_t j = 0; j < waiting.size(); ++j)
+                    {
+                        waiting[j].first(waiting[j].second, v);
+                    }
+                }
+            }
+        }
+        if (!_patches.empty())
+        {
+            throw ::Zeq::MarshalException(__FILE__, __LINE__, "reference to an instance that never came");
+        }
+    }
+
+    // Proxies travel as the identity they are bound to; the empty string is
+    // a null proxy.
+    template <typename P = ::ZeqProxy::Zeq::Object> void write(const ::Zeq::ObjectPrx& v)
+    {
+        write(v ? static_cast<const P*>(v.get())->__identity() : ::std::string(), false);
+    }
+    template <typename P = ::ZeqProxy::Zeq::Object> void read(::Zeq::ObjectPrx& v)
     {
         ::std::string id;
-        read(id);
-        v = ::Zeq::ObjectPrx();
+        read(id, false);
+        v = id.empty() ? ::Zeq::ObjectPrx() : P::__fromIdentity(id);
     }
 
     // User exceptions: the dispatcher writes the one the servant threw, the
     // proxy rethrows it from the reply through the registered factories.
-    void write(const ::Zeq::UserException& v)
+    template <typename O = ::Zeq::Object> void write(const ::Zeq::UserException& v)
     {
         write(v.__usesClasses());
         v.__write(this);
         if (v.__usesClasses())
         {
-            writePendingObjects();
+            writePendingObjects<O>();
         }
     }
-    void throwException()
+    template <typename O = ::Zeq::Object> void throwException()
     {
         bool usesClasses;
         read(usesClasses);
@@ -396,7 +531,7 @@ public:
             ex.__read(this, false);
             if (usesClasses)
             {
-                readPendingObjects();
+                readPendingObjects<O>();
             }
             throw;
         }
@@ -427,6 +562,34 @@ private:
         need(sizeof(T));
         ::std::memcpy(&v, &_buf[_pos], sizeof(T));
         _pos += sizeof(T);
+    }
+    // The first type id with a registered factory names the class to make;
+    // the slices of more derived types that this program does not know
+    // are skipped, which slices the instance down to a known base.
+    template <typename O>::Zeq::ObjectPtr readInstance()
+    {
+        while (true)
+        {
+            ::std::string id;
+            readTypeId(id);
+            if (id == "::Zeq::Object")
+            {
+                throw ::Zeq::MarshalException(__FILE__, __LINE__, "no factory for any type of the instance");
+            }
+            ::Zeq::ObjectFactoryPtr factory = factoryTable->getObjectFactory(id);
+            if (!factory)
+            {
+                skipSlice();
+                continue;
+            }
+            ::Zeq::ObjectPtr v = factory->create(id);
+            if (!v)
+            {
+                throw ::Zeq::MarshalException(__FILE__, __LINE__, "the factory made no instance of " + id);
+            }
+            static_cast<O*>(v.get())->__read(this, false);
+            return v;
+        }
     }
     template <typename T> void checkEnum(T v, ::Zeq::Int limit)
     {
@@ -474,6 +637,19 @@ private:
     Container _buf;
     ::std::size_t _pos;
     ::std::vector<::std::size_t> _slices;
+    struct OpenSeq
+    {
+        ::Zeq::Int remaining;
+        ::Zeq::Int minSize;
+    };
+    ::std::vector<OpenSeq> _seqs;
+    // Written instances stay alive with the stream so that their addresses
+    // keep naming them.
+    ::std::map<const void*, ::Zeq::Int> _writeIndex;
+    ::std::vector<::Zeq::ObjectPtr> _written;
+    ::std::vector<::std::pair<::Zeq::Int, ::Zeq::ObjectPtr>> _writePending;
+    ::std::map<::Zeq::Int, ::Zeq::ObjectPtr> _readIndex;
+    ::std::map<::Zeq::Int, ::std::vector<::std::pair<PatchFunc, void*>>> _patches;
 };
 
 } // namespace ZeqInternal

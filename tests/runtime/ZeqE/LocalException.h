@@ -58,6 +58,45 @@ public:
     virtual void zeq_throw() const { throw *this; }
 };
 
+// No servant is bound to the identity the request names.
+class ObjectNotExistException : public RequestFailedException
+{
+public:
+    ObjectNotExistException(const char* file, int line, const Identity& ident, const ::std::string& fac,
+                            const ::std::string& op)
+        : RequestFailedException(file, line, ident, fac, op)
+    {
+    }
+    virtual ::std::string zeq_name() const { return "Zeq::ObjectNotExistException"; }
+    virtual Exception* zeq_clone() const { return new ObjectNotExistException(*this); }
+    virtual void zeq_throw() const { throw *this; }
+};
+
+// The servant raised a local exception; only its name comes back.
+class UnknownLocalException : public LocalException
+{
+public:
+    UnknownLocalException(const char* file, int line, const ::std::string& unknownName)
+        : LocalException(file, line), unknown(unknownName)
+    {
+    }
+    virtual ::std::string zeq_name() const { return "Zeq::UnknownLocalException"; }
+    virtual Exception* zeq_clone() const { return new UnknownLocalException(*this); }
+    virtual void zeq_throw() const { throw *this; }
+
+    ::std::string unknown;
+};
+
+// The connection broke while a request was on its way or its reply was.
+class ConnectionLostException : public LocalException
+{
+public:
+    ConnectionLostException(const char* file, int line) : LocalException(file, line) {}
+    virtual ::std::string zeq_name() const { return "Zeq::ConnectionLostException"; }
+    virtual Exception* zeq_clone() const { return new ConnectionLostException(*this); }
+    virtual void zeq_throw() const { throw *this; }
+};
+
 // A class instance arrived whose type is not the one the member declares.
 class UnexpectedObjectException : public LocalException
 {

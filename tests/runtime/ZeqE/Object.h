@@ -94,16 +94,32 @@ public:
     // operations marked nonmutating.
     static void __checkMode(OperationMode expected, OperationMode received)
     {
-        if(expected != received && !(expected == Idempotent && received == Nonmutating))
+        if (expected != received && !(expected == Idempotent && received == Nonmutating))
         {
             throw MarshalException(__FILE__, __LINE__, "operation mode mismatch");
         }
     }
 #endif
 
-    // The part of an instance that belongs to Object: nothing on the wire.
-    virtual void __write(::ZeqInternal::BasicStream*) const {}
-    virtual void __read(::ZeqInternal::BasicStream*, bool) {}
+    // The part of an instance that belongs to Object: an empty slice under
+    // its own type id, which tells a reader that slices off unknown types
+    // where the instance ends.
+    virtual void __write(::ZeqInternal::BasicStream* os) const
+    {
+        os->writeTypeId(zeq_staticId());
+        os->startWriteMorv();
+        os->endWriteMorv();
+    }
+    virtual void __read(::ZeqInternal::BasicStream* is, bool rid)
+    {
+        if (rid)
+        {
+            ::std::string id;
+            is->readTypeId(id);
+        }
+        is->startReadMorv();
+        is->endReadMorv();
+    }
 
 protected:
     Object() {}

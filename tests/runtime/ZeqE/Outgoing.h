@@ -5,6 +5,7 @@
 #include <ZeqE/Current.h>
 #include <ZeqE/LocalExceptionWrapper.h>
 #include <ZeqE/Reference.h>
+#include <ZeqE/Request.h>
 
 namespace ZeqInternal
 {
@@ -27,9 +28,12 @@ public:
     BasicStream* is() { return &_is; }
 
     // False when the reply carries a user exception, which is then the
-    // next thing to read from is(). Nothing is sent yet: the reply is
-    // always an empty success.
-    bool invoke() { return true; }
+    // next thing to read from is().
+    bool invoke()
+    {
+        _os.resetRead();
+        return sendRequest(_reference, _operation, _mode, _context, _os, _is);
+    }
 
     // Writing the parameters failed: the request cannot be sent, but it
     // never reached the server, so it may be retried.

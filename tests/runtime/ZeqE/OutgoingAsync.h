@@ -4,7 +4,8 @@
 #include <ZeqE/BasicStream.h>
 #include <ZeqE/Current.h>
 #include <ZeqE/Exception.h>
-#include <ZeqE/ProxyF.h>
+#include <ZeqE/Proxy.h>
+#include <ZeqE/Request.h>
 
 #ifdef ZEQE_HAS_AMI
 
@@ -35,14 +36,29 @@ protected:
         _proxy = proxy;
         _operation = operation;
         _mode = mode;
-        _context = context ? *context : ::Zeq::Context();
+        _context = context ? *context : proxy ? proxy->__reference()->context : ::Zeq::Context();
         _os = BasicStream();
     }
-    // Nothing is sent yet; the reply is an empty success.
+    // The loopback answers at once, so the callback runs before __send
+    // returns. A lost request is not retried: the callback learns of it.
     bool __send()
     {
-        _is = BasicStream();
-        __response(true);
+        bool ok;
+        try
+        {
+            ok = sendRequest(_proxy ? _proxy->__reference() : 0, _operation, _mode, _context, _os, _is);
+        }
+        catch (const LocalExceptionWrapper& ex)
+        {
+            __finished(*ex.get());
+            return false;
+        }
+        catch (const ::Zeq::LocalException& ex)
+        {
+            __finished(ex);
+            return false;
+        }
+        __response(ok);
         return true;
     }
     void __releaseCallback()

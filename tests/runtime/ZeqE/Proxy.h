@@ -3,6 +3,7 @@
 
 #include <ZeqE/Current.h>
 #include <ZeqE/Exception.h>
+#include <ZeqE/LocalException.h>
 #include <ZeqE/LocalExceptionWrapper.h>
 #include <ZeqE/ProxyF.h>
 #include <ZeqE/Reference.h>
@@ -108,33 +109,54 @@ public:
         }
         return _handler;
     }
-    // These return to let the stub retry the request, or throw. Only a
-    // failure that happened before the request could reach the server, or
-    // any failure of an operation that may run twice, is retried, and only
-    // once.
+    // These return to let the stub retry the request, or throw. An answer
+    // of the server is final. Otherwise a request that never left is
+    // retried, and one that may have reached the servant only when the
+    // operation may run twice; each call is retried once.
     void __handleException(const ::ZeqInternal::RequestHandlerPtr&, const ::Zeq::LocalException& ex, int& cnt)
     {
         _handler = 0;
-        if (++cnt > retryLimit)
+        if (isFinal(ex) || ++cnt > retryLimit)
         {
             ex.zeq_throw();
         }
     }
-    void __handleExceptionWrapper(const ::ZeqInternal::RequestHandlerPtr& handler,
+    void __handleExceptionWrapper(const ::ZeqInternal::RequestHandlerPtr&,
                                   const ::ZeqInternal::LocalExceptionWrapper& ex)
     {
-        if (!ex.retry())
+        _handler = 0;
+        // The strict variant has no counter of the call; the reference
+        // counts the retries since the last request that was delivered.
+        if (!ex.retry() || isFinal(*ex.get()) || !_reference || ++_reference->unsentRetries > retryLimit)
         {
-            _handler = 0;
+            if (_reference)
+            {
+                _reference->unsentRetries = 0;
+            }
             ex.get()->zeq_throw();
         }
-        int cnt = 0;
-        __handleException(handler, *ex.get(), cnt);
     }
     void __handleExceptionWrapperRelaxed(const ::ZeqInternal::RequestHandlerPtr& handler,
                                          const ::ZeqInternal::LocalExceptionWrapper& ex, int& cnt)
     {
         __handleException(handler, *ex.get(), cnt);
+    }
+
+    // The identity of the servant the proxy is bound to.
+    const ::std::string& __identity() const
+    {
+        static const ::std::string none;
+        return _reference ? _reference->identity : none;
+    }
+    ::ZeqInternal::Reference* __reference() const
+    {
+        return _reference.get();
+    }
+    static ::Zeq::ObjectPrx __fromIdentity(const ::std::string& identity)
+    {
+        Object* p = new Object;
+        p->_reference->identity = identity;
+        return p;
     }
 
 protected:
@@ -163,6 +185,13 @@ private:
     };
 
     static const int retryLimit = 1;
+
+    static bool isFinal(const ::Zeq::LocalException& ex)
+    {
+        return dynamic_cast<const ::Zeq::RequestFailedException*>(&ex) ||
+               dynamic_cast<const ::Zeq::UnknownUserException*>(&ex) ||
+               dynamic_cast<const ::Zeq::UnknownLocalException*>(&ex) || dynamic_cast<const TwowayOnlyException*>(&ex);
+    }
 
     ::ZeqInternal::ReferencePtr copyReference() const
     {
