@@ -41,7 +41,7 @@ class NestingDepth
 {
 public:
     // Open nesting allowed, in stack entries: what the fixed stack held.
-    static const int limit = 10000;
+    static constexpr int limit = 10000;
 
     NestingDepth(const ListStates& states, std::size_t capacity);
 

@@ -1,12 +1,16 @@
 // The grammar driven by the real scanner: which inputs it accepts, where it
 // reports syntax errors, how it recovers, its stack limit and its trace.
 
+#include "common/ToolRun.h"
 #include "parser/ParserEntry.h"
 #include "parser/SyntaxTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -235,6 +239,237 @@ TEST_F(GrammarTest, LongListsDoNotExhaustTheStack)
     Outcome got = run(input);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.diagnostics, "");
+}
+
+// modules openings of modules, one to a line, then the tokens of one more
+// opening, one to a line, and nothing that closes them: the line of a
+// "memory exhausted" tells on which token the limit was reached.
+string openings(int modules, const string& innermost)
+{
+    string input;
+    for (int i = 0; i < modules; ++i)
+    {
+        input += "module M" + to_string(i) + " {\n";
+    }
+    return input + innermost;
+}
+
+TEST_F(GrammarTest, PureNestingStopsOnTheSameTokenAsAFixedStack)
+{
+    // The expected lines are those of the parser whose stacks were arrays of
+    // 10000 entries: for nesting alone the limit is where it was.
+    const map<string, string> innermost = {
+        {"module", "module\nMN\n{\n"},
+        {"struct", "struct\nS\n{\nint\nx\n"},
+        {"exception", "exception\nX\n{\nstring\nreason\n"},
+        {"class", "local\nclass\nC\n{\nvoid\nop(\nout\nint\na\n"},
+        {"interface", "interface\nI\n{\nidempotent\nint\nop(\nint\na\n"},
+        {"sequence", "sequence\n<\n[\"cpp:type:list\"]\nint\n>\nSeq\n"},
+        {"dictionary", "dictionary\n<\nstring\n,\nint\n>\nD\n"},
+        {"enum", "enum\nE\n{\na\n"},
+        {"const", "const\nint\nC\n=\n5\n"},
+    };
+    struct Depth
+    {
+        const char* kind;
+        int modules;
+        const char* diagnostics;
+    };
+    const Depth depths[] = {
+        {"module", 1998, "t.zeq:2002: syntax error\n"},
+        {"module", 1999, "t.zeq:2001: memory exhausted\n"},
+        {"module", 2000, "t.zeq:2000: memory exhausted\n"},
+        {"struct", 1998, "t.zeq:2004: `;' missing after definition\nt.zeq:2004: syntax error\n"},
+        {"struct", 1999, "t.zeq:2001: memory exhausted\n"},
+        {"struct", 2000, "t.zeq:2000: memory exhausted\n"},
+        {"exception", 1997, "t.zeq:2003: `;' missing after definition\nt.zeq:2003: syntax error\n"},
+        {"exception", 1998, "t.zeq:2003: memory exhausted\n"},
+        {"exception", 1999, "t.zeq:2001: memory exhausted\n"},
+        {"class", 1997, "t.zeq:2007: syntax error\n"},
+        {"class", 1998, "t.zeq:2003: memory exhausted\n"},
+        {"class", 1999, "t.zeq:2002: memory exhausted\n"},
+        {"interface", 1997, "t.zeq:2006: syntax error\n"},
+        {"interface", 1998, "t.zeq:2003: memory exhausted\n"},
+        {"interface", 1999, "t.zeq:2001: memory exhausted\n"},
+        {"sequence", 1998, "t.zeq:2005: `;' missing after definition\nt.zeq:2005: syntax error\n"},
+        {"sequence", 1999, "t.zeq:2001: memory exhausted\n"},
+        {"dictionary", 1997, "t.zeq:2005: `;' missing after definition\nt.zeq:2005: syntax error\n"},
+        {"dictionary", 1998, "t.zeq:2003: memory exhausted\n"},
+        {"dictionary", 1999, "t.zeq:2001: memory exhausted\n"},
+        {"enum", 1998, "t.zeq:2003: syntax error\n"},
+        {"enum", 1999, "t.zeq:2001: memory exhausted\n"},
+        {"const", 1998, "t.zeq:2004: `;' missing after definition\nt.zeq:2004: syntax error\n"},
+        {"const", 1999, "t.zeq:2001: memory exhausted\n"},
+    };
+    for (const Depth& d : depths)
+    {
+        Outcome got = run(openings(d.modules, innermost.at(d.kind)));
+        const string what = string(d.kind) + " in " + to_string(d.modules) + " modules";
+        EXPECT_EQ(got.diagnostics, d.diagnostics) << what;
+        // Without its closings every input is cut short.
+        EXPECT_EQ(got.result, 1) << what;
+    }
+}
+
+// count elements made by element, between head and tail.
+string repeated(const string& head, int count, const function<string(int)>& element, const string& tail)
+{
+    string input = head;
+    for (int i = 0; i < count; ++i)
+    {
+        input += element(i);
+    }
+    return input + tail;
+}
+
+TEST_F(GrammarTest, FlatListsOfAnyLengthParse)
+{
+    // Every right-recursive list keeps its completed elements on the stack
+    // until it ends; they are not nesting, so the length of a list is bounded
+    // by memory alone.
+    const int n = 100000;
+    struct List
+    {
+        const char* what;
+        string input;
+    };
+    // Definitions other than modules and constants need a module.
+    const auto inModule = [](const string& input) { return "module Outer {\n" + input + "};\n"; };
+    const List lists[] = {
+        {"definitions", inModule(repeated(
+                            "", n, [](int i) { return "const int C" + to_string(i) + " = 1;\n"; }, ""))},
+        {"definitions of a module",
+         inModule(repeated(
+             "module M {\n", n, [](int i) { return "struct S" + to_string(i) + " { int x; };\n"; }, "};\n"))},
+        {"structure members", inModule(repeated(
+                                  "struct S {\n", n, [](int i) { return "int m" + to_string(i) + ";\n"; }, "};\n"))},
+        {"exception members",
+         inModule(repeated(
+             "exception X {\n", n, [](int i) { return "string m" + to_string(i) + ";\n"; }, "};\n"))},
+        {"class members", inModule(repeated(
+                              "class C {\n", n, [](int i) { return "int m" + to_string(i) + ";\n"; }, "};\n"))},
+        {"operations", inModule(repeated(
+                           "interface I {\n", n, [](int i) { return "void op" + to_string(i) + "();\n"; }, "};\n"))},
+        {"enumerators", inModule(repeated(
+                            "enum E {\n", n, [](int i) { return "e" + to_string(i) + ",\n"; }, "elast };\n"))},
+        {"implemented interfaces",
+         inModule(repeated(
+             repeated(
+                 "", n, [](int i) { return "interface I" + to_string(i) + " { };\n"; }, "class C implements\n"),
+             n, [](int i) { return (i ? ",\nI" : "I") + to_string(i); }, "\n{ };\n"))},
+        {"thrown exceptions", inModule(repeated(
+                                  repeated(
+                                      "", n, [](int i) { return "exception X" + to_string(i) + " { };\n"; },
+                                      "interface I { void op() throws\n"),
+                                  n, [](int i) { return (i ? ",\nX" : "X") + to_string(i); }, ";\n};\n"))},
+        // Each block is appended by copying the file's list, so this list is
+        // kept shorter; 6000 blocks still took more than 10000 entries.
+        {"global metadata", repeated(
+                                "", 6000, [](int i) { return "[[\"g" + to_string(i) + "\"]]\n"; }, "module M { };\n")},
+        // The literals are joined by copying, so this list is kept shorter.
+        {"adjacent string literals", repeated(
+                                         "[\"cpp:\"\n", 20000, [](int) { return "\"x\"\n"; }, "] module M { };\n")},
+    };
+    for (const List& list : lists)
+    {
+        Outcome got = run(list.input);
+        EXPECT_EQ(got.result, 0) << list.what;
+        EXPECT_EQ(got.diagnostics.substr(0, 1000), "") << list.what;
+    }
+}
+
+TEST_F(GrammarTest, SkippedDefinitionsAreAFlatListToo)
+{
+    // Each skipped definition stays on the stack as its error and semicolon,
+    // like a completed definition.
+    const int n = 100000;
+    struct List
+    {
+        const char* what;
+        string input;
+        int reports;
+    };
+    const List lists[] = {
+        {"definitions",
+         repeated(
+             "", n, [](int) { return "? ;\n"; }, ""),
+         n},
+        {"structure members",
+         repeated(
+             "struct S {\n", n, [](int) { return "? ;\n"; }, "int x;\n};\n"),
+         1},
+    };
+    for (const List& list : lists)
+    {
+        Outcome got = run(list.input);
+        EXPECT_EQ(got.result, 0) << list.what;
+        EXPECT_EQ(got.diagnostics.find("memory exhausted"), string::npos) << list.what;
+        size_t reports = 0;
+        for (size_t p = 0; (p = got.diagnostics.find("syntax error", p)) != string::npos; ++p)
+        {
+            ++reports;
+        }
+        EXPECT_EQ(reports, static_cast<size_t>(list.reports)) << list.what;
+    }
+}
+
+TEST_F(GrammarTest, NestingAfterALongListHasTheSameLimit)
+{
+    // The entries of completed definitions under the nesting, or of a list
+    // that was already reduced, neither shorten nor lengthen the nesting:
+    // 2000 open modules reach the limit, as in
+    // PureNestingStopsOnTheSameTokenAsAFixedStack.
+    const int n = 100000;
+    const auto consts = [](int i) { return "const int C" + to_string(i) + " = 1;\n"; };
+    const string list = repeated("", n, consts, "");
+    struct Case
+    {
+        const char* what;
+        string input;
+        int line;
+    };
+    const Case cases[] = {
+        {"under the nesting", "module A {\n" + list + openings(1999, ""), 1 + n + 1999},
+        {"closed before the nesting", "module A {\n" + list + "};\n" + openings(2000, ""), 1 + n + 1 + 2000},
+        {"both", "module A {\n" + list + "module B {\n" + list + "};\n" + openings(1999, ""), 1 + n + 1 + n + 1 + 1999},
+    };
+    for (const Case& c : cases)
+    {
+        Outcome got = run(c.input);
+        EXPECT_EQ(got.result, 1) << c.what;
+        EXPECT_EQ(got.diagnostics, "t.zeq:" + to_string(c.line) + ": memory exhausted\n") << c.what;
+    }
+}
+
+// The translator itself on flat lists far longer than any stack of fixed
+// size, generating code (the preprocessor warns past line 32767, which does
+// not matter here).
+TEST(GrammarThroughTheTranslator, FlatListsOfAnyLengthAreTranslated)
+{
+    const int n = 100000;
+    struct List
+    {
+        const char* what;
+        string input;
+    };
+    const List lists[] = {
+        {"definitions of one module",
+         repeated(
+             "module M {\n", n, [](int i) { return "const int C" + to_string(i) + " = 1;\n"; }, "};\n")},
+        {"enumerators of one enumeration",
+         repeated(
+             "module M {\nenum E {\n", n, [](int i) { return "e" + to_string(i) + ",\n"; }, "elast\n};\n};\n")},
+    };
+    for (const List& list : lists)
+    {
+        MorvTest::ScratchDir dir;
+        dir.write("input.zeq", list.input);
+        MorvTest::RunResult r = MorvTest::runTool({"input.zeq"}, dir.str());
+        EXPECT_EQ(r.status, 0) << list.what << "\n" << r.err.substr(0, 2000);
+        EXPECT_EQ(r.out, "") << list.what;
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "input.h")) << list.what;
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "input.cpp")) << list.what;
+    }
 }
 
 TEST_F(GrammarTest, ParsesAgainAfterAnAbandonedParse)
