@@ -3,7 +3,7 @@
 # generated source against the runtime stand-in, in each build
 # configuration the generated code must support.
 #
-# usage: compile-schema.sh TRANSLATOR COMPILER RUNTIME_DIR SCHEMA_DIR [--expect-failure]
+# usage: compile-schema.sh TRANSLATOR COMPILER RUNTIME_DIR SCHEMA_DIR [--expect-failure | --run-only]
 #
 # The schema folder holds the Morv files. Optional files in it:
 #   translate  the files to translate, one per line, relative to the folder
@@ -15,12 +15,19 @@
 #              --source-ext names the sources to compile;
 #   run.cpp    a program that uses the generated code: it is built with the
 #              generated and sample sources (no macros) and must run with
-#              status 0.
+#              status 0;
+#   generate.sh  run as "bash generate.sh FOLDER" before translating; the
+#              *.zeq files it writes into FOLDER are translated after the
+#              others (for schemas too large to keep in the tree).
 # The translator runs in the schema folder and must succeed for every file.
 #
 # With --expect-failure the test passes only when the translator succeeds
 # and at least one compilation fails: it shows that the harness reports a
 # broken source instead of passing it.
+#
+# With --run-only the sources are built only for the program, in the
+# configuration without macros, and MORV_RUN_FLAGS (for example sanitizer
+# options) is passed to every compilation and to the link.
 #
 # Set MORV_COMPILE_KEEP=1 to keep the scratch folder for a look.
 
@@ -35,12 +42,24 @@ compiler=$2
 runtime=$3
 schema=$4
 expectFailure=0
+runOnly=0
 if [ $# -eq 5 ]; then
-    if [ "$5" != --expect-failure ]; then
+    case $5 in
+    --expect-failure) expectFailure=1 ;;
+    --run-only) runOnly=1 ;;
+    *)
         echo "$0: unknown option $5" >&2
         exit 2
+        ;;
+    esac
+fi
+runFlags=()
+if [ $runOnly = 1 ]; then
+    read -r -a runFlags <<< "${MORV_RUN_FLAGS:-}"
+    if [ ! -f "$schema/run.cpp" ]; then
+        echo "$0: --run-only needs a run.cpp in $schema" >&2
+        exit 2
     fi
-    expectFailure=1
 fi
 
 if [ ! -x "$translator" ] || [ ! -d "$runtime/ZeqE" ] || [ ! -d "$schema" ]; then
@@ -87,6 +106,17 @@ else
     done
 fi
 
+if [ -f "$schema/generate.sh" ]; then
+    mkdir -p "$scratch/schemas"
+    if ! bash "$schema/generate.sh" "$scratch/schemas"; then
+        echo "FAIL: $schema/generate.sh"
+        exit 1
+    fi
+    for f in "$scratch/schemas"/*.zeq; do
+        [ -f "$f" ] && files+=("$f")
+    done
+fi
+
 for f in "${files[@]}"; do
     if ! (cd "$schema" && "$translator" "${options[@]}" --output-dir "$outDir" "$f"); then
         echo "FAIL: $translator ${options[*]} --output-dir $outDir $f (in $schema)"
@@ -109,6 +139,9 @@ configs=(
     "-DZEQE_HAS_AMI -DZEQE_HAS_ROUTER -DZEQE_HAS_LOCATOR -DZEQE_HAS_WSTRING"
     "-DZEQE_PURE_CLIENT"
 )
+if [ $runOnly = 1 ]; then
+    configs=("")
+fi
 
 failures=0
 # compileOne CONFIG SOURCE [OBJECT]: checks the source, or with OBJECT
@@ -120,7 +153,7 @@ compileOne()
         mode=(-c -o "$object")
     fi
     # shellcheck disable=SC2086
-    if ! log=$("$compiler" -std=c++17 -Wall -Werror "${mode[@]}" $config -I "$runtime" -I "$scratch" \
+    if ! log=$("$compiler" -std=c++17 -Wall -Werror "${runFlags[@]}" "${mode[@]}" $config -I "$runtime" -I "$scratch" \
         -I "$outDir" -I "$schema" "$source" 2>&1); then
         failures=$((failures + 1))
         echo "FAIL: $compiler -std=c++17 -Wall -Werror ${mode[0]} $config $(basename "$source")"
@@ -164,7 +197,7 @@ if [ $runProgram = 1 ] && [ $failures = 0 ]; then
     objects+=("$scratch/run.o")
     compileOne "" "$schema/run.cpp" "$scratch/run.o"
     if [ $failures = 0 ]; then
-        if ! log=$("$compiler" -o "$scratch/run" "${objects[@]}" 2>&1); then
+        if ! log=$("$compiler" "${runFlags[@]}" -o "$scratch/run" "${objects[@]}" 2>&1); then
             failures=$((failures + 1))
             echo "FAIL: linking run.cpp with the generated sources"
             echo "$log" | sed "s|$scratch/||g" | head -n 60
@@ -188,5 +221,5 @@ if [ $failures != 0 ]; then
     echo "$failures step(s) failed"
     exit 1
 fi
-echo "ok: ${#generated[@]} generated and ${#samples[@]} sample source(s), ${#configs[@]} configurations$ran"
+echo "ok: ${#generated[@]} generated and ${#samples[@]} sample source(s), ${#configs[@]} configuration(s)$ran"
 exit 0
