@@ -538,6 +538,8 @@ public:
     }
     void throwUnknownUserException()
     {
+        bool usesClasses;
+        read(usesClasses);
         ::std::string id;
         read(id, false);
         throw ::Zeq::UnknownUserException(__FILE__, __LINE__, id);
