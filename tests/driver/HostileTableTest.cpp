@@ -34,8 +34,10 @@ const int killedStatus = 128 + SIGKILL;
 
 // Runs the tool in cwd with the extra environment settings, standard error
 // into a file, and standard output into a file or on the full device. A run
-// that has not ended after a minute is killed: that turns a hang into a
-// failure without making the test depend on the machine's speed.
+// that has not ended after three minutes is killed: that turns a hang into
+// a failure without making the test depend on the machine's speed (the
+// longest case takes some twenty seconds under the sanitizers on two shared
+// cores).
 RunResult runGuarded(const vector<string>& args, const string& cwd, const vector<string>& env, Stdout to)
 {
     ScratchDir io;
@@ -80,7 +82,7 @@ RunResult runGuarded(const vector<string>& args, const string& cwd, const vector
         [&]
         {
             unique_lock<mutex> lock(m);
-            if (!cv.wait_for(lock, chrono::seconds(60), [&] { return ended; }))
+            if (!cv.wait_for(lock, chrono::minutes(3), [&] { return ended; }))
             {
                 kill(pid, SIGKILL);
             }
@@ -317,7 +319,7 @@ TEST_P(Hostile, EndsWithItsDiagnosticAndLeavesNoTemporaryFile)
     const string tmpdir = c.tmpdirMissing ? dir.str() + "/missing" : tmp.str();
     RunResult r = runGuarded(c.args, dir.str(), {"TMPDIR=" + tmpdir}, c.to);
 
-    ASSERT_NE(r.status, killedStatus) << "killed after a minute";
+    ASSERT_NE(r.status, killedStatus) << "killed after three minutes";
     EXPECT_EQ(r.status, c.status) << r.err.substr(0, 2000);
     for (const string& part : c.outParts)
     {
