@@ -16,6 +16,8 @@
 #   run.cpp    a program that uses the generated code: it is built with the
 #              generated and sample sources (no macros) and must run with
 #              status 0;
+#   run-config  with --run-only: the configuration macros to build the
+#              program and the sources with, on one line (default none);
 #   generate.sh  run as "bash generate.sh FOLDER" before translating; the
 #              *.zeq files it writes into FOLDER are translated after the
 #              others (for schemas too large to keep in the tree).
@@ -139,8 +141,12 @@ configs=(
     "-DZEQE_HAS_AMI -DZEQE_HAS_ROUTER -DZEQE_HAS_LOCATOR -DZEQE_HAS_WSTRING"
     "-DZEQE_PURE_CLIENT"
 )
+runConfig=""
 if [ $runOnly = 1 ]; then
-    configs=("")
+    if [ -f "$schema/run-config" ]; then
+        read -r runConfig < "$schema/run-config"
+    fi
+    configs=("$runConfig")
 fi
 
 failures=0
@@ -170,7 +176,7 @@ fi
 objects=()
 for config in "${configs[@]}"; do
     for source in "${generated[@]}"; do
-        if [ $runProgram = 1 ] && [ -z "$config" ]; then
+        if [ $runProgram = 1 ] && [ "$config" = "$runConfig" ]; then
             objects+=("$scratch/$(basename "$source").o")
             compileOne "$config" "$source" "${objects[${#objects[@]} - 1]}"
         else
@@ -183,7 +189,7 @@ done
 for source in "${samples[@]}"; do
     if [ $runProgram = 1 ]; then
         objects+=("$scratch/$(basename "$source").o")
-        compileOne "" "$source" "${objects[${#objects[@]} - 1]}"
+        compileOne "$runConfig" "$source" "${objects[${#objects[@]} - 1]}"
     else
         compileOne "" "$source"
     fi
@@ -195,7 +201,7 @@ ran=""
 if [ $runProgram = 1 ] && [ $failures = 0 ]; then
     ran=", run.cpp built and run"
     objects+=("$scratch/run.o")
-    compileOne "" "$schema/run.cpp" "$scratch/run.o"
+    compileOne "$runConfig" "$schema/run.cpp" "$scratch/run.o"
     if [ $failures = 0 ]; then
         if ! log=$("$compiler" "${runFlags[@]}" -o "$scratch/run" "${objects[@]}" 2>&1); then
             failures=$((failures + 1))
