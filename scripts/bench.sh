@@ -75,8 +75,7 @@ done
 
 # The front end alone on long chains and lists: each file ends in a syntax
 # error, so nothing is generated (the code of a deep class chain grows with
-# the square of its length by its nature). A flat list of definitions is
-# bounded by the parser's stack, so the chain stays below that bound.
+# the square of its length by its nature).
 for n in 1000 2000; do
     file="$work/chain$n.zeq"
     awk -v n="$n" 'BEGIN {
@@ -95,3 +94,37 @@ for n in 10000 100000; do
     measure "$file" "$work"
     printf '%6d parameters         %6s s  %8d KiB\n' "$n" "$median" "$peak"
 done
+
+# Flat lists, which the parser's stack holds however long they are, and the
+# deepest nesting of modules that the parser accepts; all are translated.
+for n in 10000 100000; do
+    file="$work/consts$n.zeq"
+    awk -v n="$n" 'BEGIN {
+        print "module M {"
+        for (i = 0; i < n; ++i) printf "const int C%d = %d;\n", i, i
+        print "};" }' > "$file"
+    out="$work/consts$n"
+    mkdir -p "$out"
+    measure "$file" "$out"
+    printf '%6d constants          %6s s  %8d KiB\n' "$n" "$median" "$peak"
+done
+for n in 10000 100000; do
+    file="$work/enum$n.zeq"
+    awk -v n="$n" 'BEGIN {
+        print "module M { enum E {"
+        for (i = 0; i < n; ++i) printf "e%d,\n", i
+        print "elast }; };" }' > "$file"
+    out="$work/enum$n"
+    mkdir -p "$out"
+    measure "$file" "$out"
+    printf '%6d enumerators        %6s s  %8d KiB\n' "$n" "$median" "$peak"
+done
+file="$work/nesting.zeq"
+awk 'BEGIN {
+    for (i = 0; i < 1999; ++i) printf "module M%d {\n", i
+    print "struct S { int x; };"
+    for (i = 0; i < 1999; ++i) print "};" }' > "$file"
+out="$work/nesting"
+mkdir -p "$out"
+measure "$file" "$out"
+printf '%6d nested modules     %6s s  %8d KiB\n' 1999 "$median" "$peak"

@@ -327,7 +327,9 @@ TEST_F(GrammarTest, FlatListsOfAnyLengthParse)
     // Every right-recursive list keeps its completed elements on the stack
     // until it ends; they are not nesting, so the length of a list is bounded
     // by memory alone.
-    const int n = 100000;
+    // Eight times the entries of the fixed stack for most lists, the
+    // translator takes 100000 below.
+    const int n = 20000;
     struct List
     {
         const char* what;
