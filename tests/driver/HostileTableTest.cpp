@@ -353,7 +353,7 @@ TEST_P(Hostile, EndsWithItsDiagnosticAndLeavesNoTemporaryFile)
     {
         EXPECT_EQ(filesystem::path(name).filename().string().rfind(".preprocess", 0), string::npos) << name;
     }
-    EXPECT_TRUE(tmp.entries().empty());
+    EXPECT_EQ(tmp.entries(), vector<string>{});
 
     for (const FilePart& f : c.fileParts)
     {
