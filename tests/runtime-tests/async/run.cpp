@@ -158,7 +158,10 @@ public:
         first.y = -1;
         Async::PointsByName result;
         result[key] = first;
-        result[key + key] = Async::Point();
+        Async::Point origin;
+        origin.x = 0;
+        origin.y = 0;
+        result[key + key] = origin;
         return result;
     }
     virtual Async::ShapePtr shapeOf(const Async::ShapePtr& sample, Async::ShapePtr& copy, const ::Zeq::Current&)

@@ -79,7 +79,17 @@ Wire::Label label(const char* text, Wire::Small kind, int x, int y)
 
 Wire::Everything everything()
 {
+    // Structures leave their members of built-in types uninitialized.
     Wire::Everything v;
+    v.b = true;
+    v.y = 1;
+    v.s = 2;
+    v.i = 3;
+    v.l = 4;
+    v.f = 5;
+    v.d = 6;
+    v.p.x = 7;
+    v.p.y = 8;
     v.str = "text";
     v.e = Wire::two;
     v.lab = label("inner", Wire::one, 5, 6);
@@ -93,17 +103,17 @@ Wire::Everything everything()
     v.stringSeq.push_back("s");
     v.stringSeq.push_back("");
     v.smallSeq.assign(2, Wire::one);
-    v.pointSeq.assign(2, Wire::Point());
+    v.pointSeq.assign(2, v.p);
     v.labelSeq.push_back(label("a", Wire::zero, 1, 2));
     v.labelSeq.push_back(label("bb", Wire::two, 3, 4));
     v.grid.push_back(v.labelSeq);
     v.grid.push_back(Wire::Labels(1, label("c", Wire::one, 5, 6)));
-    v.pgrid.push_back(Wire::Points(2, Wire::Point()));
+    v.pgrid.push_back(Wire::Points(2, v.p));
     v.llist.push_back(label("listed", Wire::one, 7, 8));
     v.deque.push_back("front");
-    v.plist.push_back(Wire::Points(1, Wire::Point()));
+    v.plist.push_back(Wire::Points(1, v.p));
     v.byName["first"] = label("one", Wire::one, 1, 1);
-    v.byId[-5] = Wire::Points(1, Wire::Point());
+    v.byId[-5] = Wire::Points(1, v.p);
     v.byKind[Wire::two] = v.stringSeq;
     return v;
 }
@@ -143,6 +153,7 @@ void truncations()
 
     Wire::DetailedFailure failure;
     failure.reason = "why";
+    failure.kind = Wire::one;
     failure.where = v.labelSeq;
     failure.code = 3;
     prefixes(

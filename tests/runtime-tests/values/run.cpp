@@ -333,7 +333,7 @@ void exceptions()
     sent.kind = Wire::two;
     sent.where.push_back(label("here", Wire::one, 1, 2));
     sent.code = -99;
-    sent.spots[3] = Wire::Points(2, Wire::Point());
+    sent.spots[3] = Wire::Points(2, label("", Wire::zero, 8, 9).at);
     ::ZeqInternal::BasicStream out;
     out.write(sent);
     ::ZeqInternal::BasicStream in;
