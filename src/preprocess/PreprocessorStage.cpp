@@ -503,7 +503,10 @@ bool Morv::PreprocessorStage::runMcpp(const vector<string>& extraArgs, string& o
     words.push_back("mcpp");
     words.insert(words.end(), _args.begin(), _args.end());
     words.insert(words.end(), extraArgs.begin(), extraArgs.end());
-    words.push_back(_fileName);
+    // An input named "-x.zeq" (given after "--") would be read as an option
+    // by the library; "./-x.zeq" names the same file, and the library's line
+    // markers carry the absolute name either way.
+    words.push_back(!_fileName.empty() && _fileName[0] == '-' ? "./" + _fileName : _fileName);
 
     // The preprocessor library is not hardened against every input (it
     // overran its own buffers on long lines before its output went through

@@ -396,4 +396,23 @@ TEST(HostileInput, FullOutputFileFailsAndLeavesNothing)
     EXPECT_EQ(dir.entries(), vector<string>{"in.zeq"});
 }
 
+// A file name that starts with a dash, given after "--", is an input file
+// in every mode, never an option of the preprocessor.
+TEST(HostileInput, InputNamedLikeAnOption)
+{
+    ScratchDir dir;
+    dir.write("-dash.zeq", "module A { struct S { int a; }; };\n");
+    RunResult generated = runTool({"--", "-dash.zeq"}, dir.str());
+    EXPECT_EQ(generated.status, 0) << generated.err;
+    EXPECT_EQ(dir.entries(), (vector<string>{"-dash.cpp", "-dash.h", "-dash.zeq"}));
+
+    RunResult depend = runTool({"--depend", "--", "-dash.zeq"}, dir.str());
+    EXPECT_EQ(depend.status, 0) << depend.err;
+    EXPECT_EQ(depend.out, "-dash.cpp: \\\n -dash.zeq\n");
+
+    RunResult preprocessed = runTool({"-E", "--", "-dash.zeq"}, dir.str());
+    EXPECT_EQ(preprocessed.status, 0) << preprocessed.err;
+    EXPECT_NE(preprocessed.out.find("module A"), string::npos) << preprocessed.out;
+}
+
 } // namespace
