@@ -355,6 +355,47 @@ void exceptions()
         check(false, ("exception: another one arrived: " + ex.zeq_name()).c_str());
     }
 
+    // An exception with class members brings its instances along.
+    Wire::CarriesNodes carries;
+    carries.reason = "with nodes";
+    carries.kind = Wire::one;
+    carries.carried = new Wire::Node;
+    carries.carried->name = "carried";
+    carries.carried->next = carries.carried;
+    carries.more.push_back(carries.carried);
+    carries.more.push_back(new Wire::Leaf);
+    carries.more.back()->name = "leaf";
+    Wire::LeafPtr::dynamicCast(carries.more.back())->weight = 5;
+    Wire::LeafPtr::dynamicCast(carries.more.back())->tag = label("t", Wire::two, 0, 1);
+    ::ZeqInternal::BasicStream carriesOut;
+    carriesOut.write(carries);
+    ::ZeqInternal::BasicStream carriesIn;
+    copyInto(carriesOut, carriesIn);
+    try
+    {
+        carriesIn.throwException();
+        check(false, "exception with instances: nothing thrown");
+    }
+    catch (Wire::CarriesNodes& got)
+    {
+        check(got.reason == "with nodes" && got.kind == Wire::one, "exception with instances: the root's members");
+        check(got.carried && got.carried->name == "carried" && got.carried->next.get() == got.carried.get(),
+              "exception with instances: the instance and its cycle");
+        check(got.more.size() == 2 && got.more[0].get() == got.carried.get() &&
+                  Wire::LeafPtr::dynamicCast(got.more[1]) && Wire::LeafPtr::dynamicCast(got.more[1])->weight == 5,
+              "exception with instances: shared and derived instances");
+        check(atEnd(carriesIn), "exception with instances: read exactly what was written");
+        if (got.carried)
+        {
+            got.carried->next = 0;
+        }
+    }
+    catch (const ::Zeq::Exception& ex)
+    {
+        check(false, ("exception with instances: another one arrived: " + ex.zeq_name()).c_str());
+    }
+    carries.carried->next = 0;
+
     // A reader that does not know the exception cannot make it.
     ::ZeqInternal::factoryTable->removeExceptionFactory("::Wire::WorstFailure");
     ::ZeqInternal::BasicStream unknown;
