@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace Morv
@@ -82,6 +84,10 @@ public:
     bool grow(State** states, std::size_t stateBytes, Value** values, std::size_t valueBytes, std::ptrdiff_t* capacity)
     {
         const std::size_t used = std::min(stateBytes / sizeof(State), valueBytes / sizeof(Value));
+        if (*capacity <= 0 || *capacity > PTRDIFF_MAX / 2)
+        {
+            return false;
+        }
         const std::size_t size = 2 * static_cast<std::size_t>(*capacity);
         try
         {
@@ -95,6 +101,10 @@ public:
             _values.swap(newValues);
         }
         catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        catch (const std::length_error&)
         {
             return false;
         }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,28 @@ TEST(ParseStackTest, GrowMovesTheValuesIntoLargerStacks)
     {
         EXPECT_EQ(v[i].get(), objects[i]);
         EXPECT_EQ(v[i]->__getRef(), 1);
+    }
+}
+
+TEST(ParseStackTest, GrowThatCannotBeMetChangesNothing)
+{
+    // The parser then reports "memory exhausted" and gives up, with its
+    // stacks and their values as they were.
+    short ownStates[2] = {0, 1};
+    GrammarBasePtr ownValues[2] = {new GrammarBase, new GrammarBase};
+    const ptrdiff_t capacities[] = {PTRDIFF_MAX, PTRDIFF_MAX / 2 + 1, PTRDIFF_MAX / 4};
+    for (ptrdiff_t c : capacities)
+    {
+        ParseStack<short, GrammarBasePtr> stack(states, 2);
+        short* s = ownStates;
+        GrammarBasePtr* v = ownValues;
+        ptrdiff_t capacity = c;
+        EXPECT_FALSE(stack.grow(&s, sizeof ownStates, &v, sizeof ownValues, &capacity)) << c;
+        EXPECT_EQ(capacity, c);
+        EXPECT_EQ(s, ownStates);
+        EXPECT_EQ(v, ownValues);
+        EXPECT_NE(ownValues[0].get(), nullptr);
+        EXPECT_NE(ownValues[1].get(), nullptr);
     }
 }
 
