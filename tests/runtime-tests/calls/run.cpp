@@ -183,6 +183,81 @@ public:
 
 typedef ::ZeqInternal::Handle<Service> ServicePtr;
 
+class Diamond : public Calls::Diamond
+{
+public:
+    virtual ::std::string rootName(const ::Zeq::Current& current) { return "root of " + current.id.name; }
+    virtual ::Zeq::Int leftValue(::Zeq::Int x, const ::Zeq::Current&) { return x - 1; }
+    virtual ::Zeq::Int rightValue(::Zeq::Int x, const ::Zeq::Current&) { return x + 1; }
+    virtual ::Calls::Peers peersOf(const ::Calls::Peers& in1, const ::Calls::PeersByName& byName,
+                                   const ::Calls::PeerEntry& entry, ::Calls::PeersByName& byNameOut,
+                                   ::Calls::PeerEntry& entryOut, const ::Zeq::Current&)
+    {
+        byNameOut = byName;
+        byNameOut["entry"] = entry.who;
+        entryOut.label = entry.label + "!";
+        entryOut.who = in1.empty() ? ::Calls::PeerPrx() : in1.back();
+        return ::Calls::Peers(in1.rbegin(), in1.rend());
+    }
+};
+
+std::string identityOf(const ::Calls::PeerPrx& p)
+{
+    return p ? p->__identity() : "(null)";
+}
+
+void diamond(::ZeqInternal::ObjectAdapter& adapter)
+{
+    Calls::DiamondPrx d = bind<::ZeqProxy::Calls::Diamond>(adapter.add(new Diamond, "diamond"));
+    check(d->rootName() == "root of diamond", "diamond: the shared base's operation");
+    check(d->leftValue(10) == 9 && d->rightValue(10) == 11, "diamond: each side's operation");
+    Calls::LeftPrx left = bind<::ZeqProxy::Calls::Left>(d);
+    check(left->leftValue(1) == 0 && left->rootName() == "root of diamond", "diamond: through a base proxy");
+
+    Calls::PeerPrx a = bind<::ZeqProxy::Calls::Peer>(::ZeqProxy::Zeq::Object::__fromIdentity("a"));
+    Calls::PeerPrx b = bind<::ZeqProxy::Calls::Peer>(::ZeqProxy::Zeq::Object::__fromIdentity("b"));
+    Calls::Peers peers;
+    peers.push_back(a);
+    peers.push_back(0);
+    peers.push_back(b);
+    Calls::PeersByName byName;
+    byName["x"] = b;
+    byName["none"] = 0;
+    Calls::PeerEntry entry;
+    entry.label = "e";
+    entry.who = a;
+    Calls::PeersByName byNameOut;
+    Calls::PeerEntry entryOut;
+    Calls::Peers reversed = d->peersOf(peers, byName, entry, byNameOut, entryOut);
+    check(reversed.size() == 3 && identityOf(reversed[0]) == "b" && !reversed[1] && identityOf(reversed[2]) == "a",
+          "diamond: a sequence of proxies");
+    check(byNameOut.size() == 3 && identityOf(byNameOut["x"]) == "b" && !byNameOut["none"] &&
+              identityOf(byNameOut["entry"]) == "a",
+          "diamond: a dictionary of proxies");
+    check(entryOut.label == "e!" && identityOf(entryOut.who) == "b", "diamond: a structure with a proxy");
+
+    // The operations every object has are dispatched by name too.
+    ::ZeqInternal::BasicStream request;
+    ::ZeqInternal::BasicStream reply;
+    adapter.deliver("diamond", "zeq_ids", ::Zeq::Nonmutating, ::Zeq::Context(), request, reply);
+    ::Zeq::Byte status = 99;
+    std::vector<std::string> ids;
+    reply.read(status);
+    reply.read(ids);
+    const char* const expected[] = {"::Calls::Diamond", "::Calls::Left", "::Calls::Right", "::Calls::Root",
+                                    "::Zeq::Object"};
+    check(status == ::ZeqInternal::Loopback::ReplyOK && ids == std::vector<std::string>(expected, expected + 5),
+          "diamond: zeq_ids names the type and all its bases");
+    ::ZeqInternal::BasicStream isA;
+    isA.write(std::string("::Calls::Right"), false);
+    ::ZeqInternal::BasicStream isAReply;
+    adapter.deliver("diamond", "zeq_isA", ::Zeq::Nonmutating, ::Zeq::Context(), isA, isAReply);
+    bool yes = false;
+    isAReply.read(status);
+    isAReply.read(yes);
+    check(status == ::ZeqInternal::Loopback::ReplyOK && yes, "diamond: zeq_isA knows a base");
+}
+
 void values(const Calls::ServicePrx& svc, Service& servant)
 {
     std::string echoed;
@@ -520,6 +595,7 @@ void run()
     userExceptions(svc, view);
     localExceptions(svc, view, *servant);
     retries(svc, *servant, adapter);
+    diamond(adapter);
 }
 
 } // namespace

@@ -487,17 +487,22 @@ public:
         }
     }
 
-    // Proxies travel as the identity they are bound to; the empty string is
-    // a null proxy.
+    // Proxies travel as the identity they are bound to, its name and its
+    // category (always empty here); an empty name is a null proxy. So the
+    // smallest proxy takes two bytes, which is what the generated readers
+    // of proxy sequences count on.
     template <typename P = ::ZeqProxy::Zeq::Object> void write(const ::Zeq::ObjectPrx& v)
     {
         write(v ? static_cast<const P*>(v.get())->__identity() : ::std::string(), false);
+        write(::std::string(), false);
     }
     template <typename P = ::ZeqProxy::Zeq::Object> void read(::Zeq::ObjectPrx& v)
     {
-        ::std::string id;
-        read(id, false);
-        v = id.empty() ? ::Zeq::ObjectPrx() : P::__fromIdentity(id);
+        ::std::string name;
+        read(name, false);
+        ::std::string category;
+        read(category, false);
+        v = name.empty() ? ::Zeq::ObjectPrx() : P::__fromIdentity(name);
     }
 
     // User exceptions: the dispatcher writes the one the servant threw, the
