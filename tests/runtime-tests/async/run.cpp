@@ -289,6 +289,69 @@ void exceptions(const Async::ServicePrx& svc, const Async::ServiceViewPrx& view,
     }
 }
 
+class Counter : public Async::Counter
+{
+public:
+    virtual ::Zeq::Int next(::Zeq::Int step, const ::Zeq::Current&) { return value += step; }
+    virtual ::Zeq::Int peek(const ::Zeq::Current&) { return value; }
+};
+
+class NextCb : public Recording<Async::AMI_Counter_next>
+{
+public:
+    virtual void zeq_response(::Zeq::Int r)
+    {
+        ++responses;
+        result = r;
+    }
+    ::Zeq::Int result = 0;
+};
+
+class PartlyAsync : public Async::PartlyAsync
+{
+public:
+    virtual void fire(const ::std::string& event, const ::Zeq::Current&)
+    {
+        if (event == "fail")
+        {
+            Async::Problem ex;
+            ex.reason = "not fired";
+            throw ex;
+        }
+        fired.push_back(event);
+    }
+    virtual ::Zeq::Int syncOnly(const ::Zeq::Current&) { return static_cast<::Zeq::Int>(fired.size()); }
+
+    std::vector<std::string> fired;
+};
+
+class FireCb : public Recording<Async::AMI_PartlyAsync_fire>
+{
+public:
+    virtual void zeq_response() { ++responses; }
+};
+
+void classesAndSingleOperations(::ZeqInternal::ObjectAdapter& adapter)
+{
+    ::ZeqInternal::Handle<Counter> counter = new Counter;
+    counter->value = 10;
+    Async::CounterPrx cp = bind<::ZeqProxy::Async::Counter>(adapter.add(counter, "counter"));
+    ::ZeqUtil::Handle<NextCb> next = new NextCb;
+    cp->next_async(next, 5);
+    check(next->onlyResponse() && next->result == 15, "counter: asynchronous operation of a class");
+    check(cp->next(2) == 17 && cp->peek() == 17 && counter->value == 17, "counter: synchronous operations of a class");
+
+    ::ZeqInternal::Handle<PartlyAsync> partly = new PartlyAsync;
+    Async::PartlyAsyncPrx pp = bind<::ZeqProxy::Async::PartlyAsync>(adapter.add(partly, "partly"));
+    ::ZeqUtil::Handle<FireCb> fired = new FireCb;
+    pp->fire_async(fired, "go");
+    check(fired->onlyResponse() && pp->syncOnly() == 1, "partly: the asynchronous operation ran");
+    ::ZeqUtil::Handle<FireCb> failed = new FireCb;
+    pp->fire_async(failed, "fail");
+    const Async::Problem* ex = failed->onlyException<Async::Problem>();
+    check(ex && ex->reason == "not fired" && pp->syncOnly() == 1, "partly: Problem, got " + failed->errorName());
+}
+
 void run()
 {
     ::ZeqInternal::ObjectAdapter adapter;
@@ -297,6 +360,7 @@ void run()
     Async::ServiceViewPrx view = bind<::ZeqProxy::Async::ServiceView>(svc);
     responses(svc, *servant, adapter);
     exceptions(svc, view, adapter);
+    classesAndSingleOperations(adapter);
 }
 
 } // namespace
