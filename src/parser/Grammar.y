@@ -65,9 +65,10 @@ template <class State> bool noteStackTop(const State* bottom, const State* top);
 %define parse.trace
 %expect 0
 
-// The parser tells its stack printer of every change of the stack top, the
-// one place where it does so; the depth of open nesting is noted there too,
-// and a push that brings it to the limit ends the parse as a full stack did.
+// The parser calls its stack printer after every push, where it checked for
+// a full stack, and after the pops of error recovery; the depth of open
+// nesting is noted there too, and a push that brings it to the limit ends
+// the parse as a full stack did.
 %initial-action
 {
 #undef YY_STACK_PRINT

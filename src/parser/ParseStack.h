@@ -50,10 +50,11 @@ public:
     // Makes room for entries up to capacity; throws std::bad_alloc.
     void reserve(std::size_t capacity);
 
-    // To be called after every change of the stack top, with the index of
-    // the top entry, its state and the state under it (ignored for the
-    // bottom entry). Returns true when the top entry was just pushed and
-    // brings the open nesting to the limit; pops never do.
+    // To be called after every push and after the pops of error recovery,
+    // with the index of the top entry, its state and the state under it
+    // (ignored for the bottom entry); a reduction may pop and push before
+    // the call. Returns true when the top entry is new and brings the open
+    // nesting to the limit; pops alone never do.
     bool noteTop(std::ptrdiff_t top, int state, int stateBelow);
 
     // The open nesting up to and including the top entry.
@@ -61,8 +62,10 @@ public:
 
 private:
     const ListStates& _states;
-    // _depths[i]: open nesting of the entries 0 to i.
+    // _depths[i]: open nesting of the entries 0 to i; _noted[i]: the state
+    // of entry i when it was last noticed.
     std::vector<int> _depths;
+    std::vector<int> _noted;
     std::ptrdiff_t _top;
 };
 

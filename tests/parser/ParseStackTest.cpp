@@ -42,6 +42,14 @@ public:
         EXPECT_FALSE(note());
     }
 
+    // A reduction pops its symbols and pushes its result before the notice.
+    bool reduce(size_t n, int state)
+    {
+        _stack.resize(_stack.size() - n);
+        _stack.push_back(state);
+        return note();
+    }
+
     int depth() const { return _depth.depth(); }
 
 private:
@@ -60,35 +68,44 @@ TEST(NestingDepthTest, CountsOnlyOpenEntries)
     struct Step
     {
         const char* what;
-        int push;   // state pushed, or -1
-        size_t pop; // entries popped when nothing is pushed
+        size_t pop; // entries popped first
+        int push;   // state pushed then, or -1
         int depth;
     };
     const Step steps[] = {
         {"bottom", 0, 0, 1},
         {"an element begins", 0, 0, 2},
         {"it goes on", 0, 0, 3},
-        {"it completes: its three entries leave the count", 1, 0, 1},
+        {"it completes: its three entries leave the count", 0, 1, 1},
         {"the next element begins", 0, 0, 2},
-        {"popped back to the completed element", -1, 1, 1},
-        {"its last entry popped: the others count again", -1, 1, 3},
-        {"popped to the bottom", -1, 2, 1},
-        {"one entry of a run state counts", 2, 0, 2},
-        {"a second one completes the first", 2, 0, 2},
-        {"and a third the second", 2, 0, 2},
-        {"popped back to the first of the run", -1, 2, 2},
-        {"an opening on top of it", 0, 0, 3},
+        {"popped back to the completed element", 1, -1, 1},
+        {"its last entry popped: the others count again", 1, -1, 3},
+        {"popped to the bottom", 2, -1, 1},
+        {"one entry of a run state counts", 0, 2, 2},
+        {"a second one completes the first", 0, 2, 2},
+        {"and a third the second", 0, 2, 2},
+        {"the third reduced to an opening: the second counts again", 1, 0, 3},
+        {"the second and the opening reduced to one", 2, 0, 3},
+        {"the first and the opening reduced to one", 2, 0, 2},
+        {"an element completed on top", 0, 0, 3},
+        {"", 0, 0, 4},
+        {"", 0, 1, 2},
+        {"a reduction to the state that completes an element", 2, 1, 1},
     };
     Driver d;
     for (const Step& s : steps)
     {
-        if (s.push >= 0)
+        if (s.push < 0)
         {
-            EXPECT_FALSE(d.push(s.push)) << s.what;
+            d.pop(s.pop);
+        }
+        else if (s.pop > 0)
+        {
+            EXPECT_FALSE(d.reduce(s.pop, s.push)) << s.what;
         }
         else
         {
-            d.pop(s.pop);
+            EXPECT_FALSE(d.push(s.push)) << s.what;
         }
         EXPECT_EQ(d.depth(), s.depth) << s.what;
     }
@@ -115,9 +132,13 @@ TEST(NestingDepthTest, ReportsThePushThatReachesTheLimit)
     EXPECT_EQ(d.depth(), NestingDepth::limit - 1);
     EXPECT_GT(pushes, NestingDepth::limit);
     EXPECT_TRUE(d.push(0));
+    // A reduction whose result reaches the limit reports too.
+    EXPECT_TRUE(d.reduce(1, 2));
     // A pop never reports, even when it uncovers open entries.
     d.pop(1);
     EXPECT_FALSE(d.push(1));
+    d.pop(1);
+    EXPECT_FALSE(d.reduce(1, 2));
 }
 
 TEST(ParseStackTest, GrowMovesTheValuesIntoLargerStacks)
