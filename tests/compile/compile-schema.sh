@@ -28,8 +28,10 @@
 # broken source instead of passing it.
 #
 # With --run-only the sources are built only for the program, in the
-# configuration without macros, and MORV_RUN_FLAGS (for example sanitizer
-# options) is passed to every compilation and to the link.
+# configuration without macros (or that of run-config).
+#
+# MORV_RUN_FLAGS (for example sanitizer options) is passed to the
+# compilations of the program's objects and to its link.
 #
 # Set MORV_COMPILE_KEEP=1 to keep the scratch folder for a look.
 
@@ -56,8 +58,8 @@ if [ $# -eq 5 ]; then
     esac
 fi
 runFlags=()
+read -r -a runFlags <<< "${MORV_RUN_FLAGS:-}"
 if [ $runOnly = 1 ]; then
-    read -r -a runFlags <<< "${MORV_RUN_FLAGS:-}"
     if [ ! -f "$schema/run.cpp" ]; then
         echo "$0: --run-only needs a run.cpp in $schema" >&2
         exit 2
@@ -154,15 +156,16 @@ failures=0
 # compiles it into that object file.
 compileOne()
 {
-    local config=$1 source=$2 object=${3:-} log mode=(-fsyntax-only)
+    local config=$1 source=$2 object=${3:-} log mode=(-fsyntax-only) step=-fsyntax-only
     if [ -n "$object" ]; then
-        mode=(-c -o "$object")
+        mode=("${runFlags[@]}" -c -o "$object")
+        step=-c
     fi
     # shellcheck disable=SC2086
-    if ! log=$("$compiler" -std=c++17 -Wall -Werror "${runFlags[@]}" "${mode[@]}" $config -I "$runtime" -I "$scratch" \
+    if ! log=$("$compiler" -std=c++17 -Wall -Werror "${mode[@]}" $config -I "$runtime" -I "$scratch" \
         -I "$outDir" -I "$schema" "$source" 2>&1); then
         failures=$((failures + 1))
-        echo "FAIL: $compiler -std=c++17 -Wall -Werror ${mode[0]} $config $(basename "$source")"
+        echo "FAIL: $compiler -std=c++17 -Wall -Werror $step $config $(basename "$source")"
         echo "$log" | sed "s|$scratch/||g" | head -n 60
     fi
 }
