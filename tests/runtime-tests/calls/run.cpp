@@ -175,10 +175,11 @@ public:
     virtual ::Zeq::Int counted(const ::Zeq::Current&) { return ++calls; }
     virtual ::Zeq::Int countedNormal(const ::Zeq::Current&) { return ++calls; }
     virtual ::Zeq::Int countedNonmutating(const ::Zeq::Current&) { return ++calls; }
+    virtual ::Zeq::Int countedKeyword(const ::Zeq::Current&) const { return ++calls; }
 
     ::Zeq::Context lastContext;
     ::Calls::ShapePtr kept;
-    int calls = 0;
+    mutable int calls = 0;
 };
 
 typedef ::ZeqInternal::Handle<Service> ServicePtr;
@@ -535,6 +536,12 @@ void retries(const Calls::ServicePrx& svc, Service& servant, ::ZeqInternal::Obje
     adapter.failAfterDispatch = 1;
     check(svc->countedNonmutating() == 2 && adapter.lastMode == ::Zeq::Nonmutating,
           "nonmutating: retried, sent as nonmutating");
+
+    // So is an operation declared with the nonmutating keyword.
+    servant.calls = 0;
+    adapter.failAfterDispatch = 1;
+    check(svc->countedKeyword() == 2 && adapter.lastMode == ::Zeq::Nonmutating,
+          "nonmutating keyword: retried, sent as nonmutating");
 
     // A normal operation that may have run is not repeated.
     servant.calls = 0;
