@@ -209,6 +209,14 @@ void responses(const Async::ServicePrx& svc, Service& servant, ::ZeqInternal::Ob
     check(servant.context == ctx, "points: the context reaches the servant");
     check(adapter.lastMode == ::Zeq::Idempotent, "points: sent as idempotent");
 
+    // Without a context of its own the request carries the proxy's.
+    ::Zeq::Context proxyCtx;
+    proxyCtx["from"] = "proxy";
+    Async::ServicePrx withCtx = bind<::ZeqProxy::Async::Service>(svc->zeq_context(proxyCtx));
+    ::ZeqUtil::Handle<PointsCb> viaProxy = new PointsCb;
+    withCtx->points_async(viaProxy, "k");
+    check(viaProxy->onlyResponse() && servant.context == proxyCtx, "points: the proxy's context");
+
     ::ZeqUtil::Handle<ShapeCb> shape = new ShapeCb;
     Async::ShapePtr sample = new Async::Shape;
     sample->sides = 3;

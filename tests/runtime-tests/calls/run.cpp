@@ -274,6 +274,11 @@ void values(const Calls::ServicePrx& svc, Service& servant)
     check(svc->compute(0, "", echoed, pts, ctx) == 0 && echoed.empty() && pts.empty(),
           "compute: empty values replace what the out parameters held");
     check(servant.lastContext == ctx, "compute: the context reaches the servant");
+    ::Zeq::Context proxyCtx;
+    proxyCtx["from"] = "proxy";
+    Calls::ServicePrx withCtx = bind<::ZeqProxy::Calls::Service>(svc->zeq_context(proxyCtx));
+    withCtx->compute(1, "x", echoed, pts);
+    check(servant.lastContext == proxyCtx, "compute: without a context of its own the request carries the proxy's");
 
     Calls::Color back = Calls::green;
     check(svc->move(point(1, 2), Calls::blue, back) == point(2, 4) && back == Calls::red, "move: structure and enum");

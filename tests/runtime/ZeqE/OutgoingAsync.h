@@ -36,7 +36,9 @@ protected:
         _proxy = proxy;
         _operation = operation;
         _mode = mode;
-        _context = context ? *context : proxy ? proxy->__reference()->context : ::Zeq::Context();
+        _context = context                         ? *context
+                   : proxy && proxy->__reference() ? proxy->__reference()->context
+                                                   : ::Zeq::Context();
         _os = BasicStream();
     }
     // The loopback answers at once, so the callback runs before __send
