@@ -119,15 +119,10 @@ bool ZeqUtilInternal::isAbsolute(const string& path)
 
 string ZeqUtilInternal::cleanPath(const string& path)
 {
+    // On this platform a backslash is an ordinary character of a file name,
+    // not a folder separator: back\slash.zeq names one file, and turning it
+    // into back/slash.zeq would name one that does not exist.
     string s(path);
-
-    for (char& c : s)
-    {
-        if (c == '\\')
-        {
-            c = '/';
-        }
-    }
 
     string::size_type pos;
     while ((pos = s.find("//")) != string::npos)

@@ -415,4 +415,24 @@ TEST(HostileInput, InputNamedLikeAnOption)
     EXPECT_NE(preprocessed.out.find("module A"), string::npos) << preprocessed.out;
 }
 
+// A backslash is an ordinary character of a file name: the generated files
+// keep it, and the diagnostics of a file included by such a file name the
+// file that exists.
+TEST(HostileInput, BackslashesStayPartOfFileNames)
+{
+    ScratchDir dir;
+    dir.write("ok\\name.zeq", "module A { };\n");
+    RunResult generated = runTool({"ok\\name.zeq"}, dir.str());
+    EXPECT_EQ(generated.status, 0) << generated.err;
+    EXPECT_EQ(dir.entries(), (vector<string>{"ok\\name.cpp", "ok\\name.h", "ok\\name.zeq"}));
+    EXPECT_NE(readFile(dir.path() / "ok\\name.h").find("// Generated from file `ok\\name.zeq'\n"), string::npos);
+
+    ScratchDir inc;
+    inc.write("x\\y.zeq", "#include \"z.zeq\"\nmodule A { };\n");
+    inc.write("z.zeq", "module B { struct S { int a; } };\n");
+    RunResult failed = runTool({"x\\y.zeq"}, inc.str());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, inc.str() + "/z.zeq:1: `;' missing after definition\n");
+}
+
 } // namespace

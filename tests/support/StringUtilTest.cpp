@@ -151,9 +151,11 @@ TEST(StringUtil, CleanPath)
         const char* out;
     } cases[] = {
         {"", ""},
-        {"a\\b\\c", "a/b/c"},
+        // A backslash is an ordinary character of a name here.
+        {"a\\b\\c", "a\\b\\c"},
+        {"back\\slash/./x", "back\\slash/x"},
         {"a//b///c", "a/b/c"},
-        {"\\\\server\\share", "/server/share"},
+        {"\\\\server\\share", "\\\\server\\share"},
         {"a/./b", "a/b"},
         {"a/././b/./", "a/b"},
         {"/x/y/../z", "/x/z"},
@@ -172,7 +174,7 @@ TEST(StringUtil, CleanPath)
         {"/.", "/"},
         {".", "."},
         {"//", "/"},
-        {"C:\\dir\\file.zeq", "C:/dir/file.zeq"},
+        {"C:\\dir\\file.zeq", "C:\\dir\\file.zeq"},
     };
     for (const Case& c : cases)
     {
@@ -188,10 +190,10 @@ TEST_F(StringUtilInDir, AbsolutePath)
         const char* in;
         string out;
     } cases[] = {
-        {"/x/./y//z.zeq", "/x/y/z.zeq"},      {"/a", "/a"},
-        {"Hello.zeq", cwd + "/Hello.zeq"},    {"sub/../Hello.zeq", cwd + "/Hello.zeq"},
-        {"./sub\\x.zeq", cwd + "/sub/x.zeq"}, {"", cwd},
-        {"C:\\dir\\f.zeq", "C:/dir/f.zeq"},
+        {"/x/./y//z.zeq", "/x/y/z.zeq"},       {"/a", "/a"},
+        {"Hello.zeq", cwd + "/Hello.zeq"},     {"sub/../Hello.zeq", cwd + "/Hello.zeq"},
+        {"./sub\\x.zeq", cwd + "/sub\\x.zeq"}, {"", cwd},
+        {"C:\\dir\\f.zeq", "C:\\dir\\f.zeq"},
     };
     for (const Case& c : cases)
     {
