@@ -374,7 +374,5 @@ void Unit::appendGlobalMetadata(const StringList& metadata)
         error("global metadata must appear before any definitions");
         return;
     }
-    StringList all = dc->globalMetadata();
-    all.insert(all.end(), metadata.begin(), metadata.end());
-    dc->setGlobalMetadata(all);
+    dc->appendGlobalMetadata(metadata);
 }

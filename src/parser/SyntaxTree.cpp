@@ -174,6 +174,11 @@ void DefinitionContext::setGlobalMetadata(const StringList& metadata)
     _globalMetadata = metadata;
 }
 
+void DefinitionContext::appendGlobalMetadata(const StringList& metadata)
+{
+    _globalMetadata.insert(_globalMetadata.end(), metadata.begin(), metadata.end());
+}
+
 // ----------------------------------------------------------------------
 // SyntaxTreeBase
 // ----------------------------------------------------------------------

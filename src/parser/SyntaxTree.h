@@ -124,6 +124,9 @@ public:
     void markDefinitionSeen();
     StringList globalMetadata() const;
     void setGlobalMetadata(const StringList&);
+    // Adds entries at the end without copying the list (a file may hold
+    // many blocks of global metadata).
+    void appendGlobalMetadata(const StringList&);
 
 private:
     int _includeDepth;
