@@ -1,6 +1,7 @@
 #include "cppmap/StreamCode.h"
 
 #include "cppmap/TypeNames.h"
+#include "support/StringUtil.h"
 
 #include <cctype>
 #include <cstring>
@@ -11,11 +12,6 @@ using namespace ZeqUtilInternal;
 
 namespace
 {
-
-bool startsWith(const string& s, const string& prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
 
 // The pieces every statement of one writeStreamCode call is made of.
 struct Pieces

@@ -1,10 +1,12 @@
 #include "cppmap/TypeNames.h"
+#include "support/StringUtil.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 using namespace std;
+using ZeqUtilInternal::startsWith;
 using namespace Morv;
 
 namespace
@@ -56,11 +58,6 @@ constexpr bool strictlySorted(const char* const* first, const char* const* last)
 }
 
 static_assert(strictlySorted(begin(keywords), end(keywords)), "the keyword table must be in byte order");
-
-bool startsWith(const string& s, const string& prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
 
 // The three spellings of one built-in type: value, in parameter, out
 // parameter.

@@ -3,6 +3,7 @@
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
+#include "gen/GenUtil.h"
 
 #include <vector>
 
@@ -11,16 +12,6 @@ using namespace ZeqUtilInternal;
 
 namespace
 {
-
-// The catch-all that only the ARM compiler of one vendor needs; elsewhere
-// it would hide nothing, so it is compiled only there. The caller has just
-// closed the preceding catch block.
-void writeGuardedCatchAll(Output& out)
-{
-    out << zi << nl << "#if defined(_MSC_VER) && defined(_M_ARM) // ARM bug." << ri;
-    out << nl << "catch(...)" << sb << nl << "throw;" << eb;
-    out << zi << nl << "#endif" << ri;
-}
 
 // An output mapped to a pair of element pointers is read into a temporary
 // that the pair points into, and the temporary is declared where it is read.

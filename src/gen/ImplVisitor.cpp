@@ -1,6 +1,7 @@
 #include "gen/ImplVisitor.h"
 
 #include "cppmap/TypeNames.h"
+#include "gen/GenUtil.h"
 #include "support/StringUtil.h"
 
 #include <set>
@@ -25,13 +26,6 @@ string currentParamName(const Morv::ParamDeclList& params)
         }
     }
     return "current";
-}
-
-bool isConstOperation(const Morv::OperationPtr& p)
-{
-    // The mode as written: "nonmutating" metadata changes only what goes
-    // on the wire, not the servant's signature.
-    return p->mode() == Morv::OperationMode::Nonmutating || p->hasMetadataEntry("cpp:const");
 }
 
 string paramTypeString(const Morv::ParamDeclPtr& q, bool useWstring)

@@ -1,18 +1,15 @@
 #include "gen/MetaDataVisitor.h"
+#include "support/StringUtil.h"
 
 #include <ostream>
 
 using namespace std;
+using ZeqUtilInternal::startsWith;
 
 namespace
 {
 
 const string cppPrefix = "cpp:";
-
-bool startsWith(const string& s, const string& prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
 
 string fileOf(const Morv::SyntaxTreeBasePtr& node)
 {

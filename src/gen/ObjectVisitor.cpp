@@ -2,19 +2,13 @@
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
+#include "gen/GenUtil.h"
 
 using namespace std;
 using namespace ZeqUtilInternal;
 
 namespace
 {
-
-// Fully qualified names are written without their leading "::" where they
-// name what is being defined out of line (M::C::f, not ::M::C::f).
-string withoutLeadingColons(const string& s)
-{
-    return s.compare(0, 2, "::") == 0 ? s.substr(2) : s;
-}
 
 // The class a class derives its state from: the first base when it is a
 // class. Interfaces carry no data and no constructor arguments.
@@ -42,16 +36,6 @@ string memberInTypeString(const Morv::DataMemberPtr& member, bool useWide)
         metadata.clear();
     }
     return Morv::inTypeString(member->type(), useWide, metadata);
-}
-
-bool isConstOperation(const Morv::OperationPtr& op)
-{
-    return op->mode() == Morv::OperationMode::Nonmutating || op->hasMetadataEntry("cpp:const");
-}
-
-void writeDirective(Output& out, const string& directive)
-{
-    out << zi << nl << directive << ri;
 }
 
 } // namespace

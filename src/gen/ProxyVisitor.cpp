@@ -4,6 +4,7 @@
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
+#include "gen/GenUtil.h"
 
 #include <string>
 #include <vector>
@@ -58,24 +59,6 @@ StubLists stubLists(const Morv::OperationPtr& op, bool wideStringDefault)
     return l;
 }
 
-// A preprocessor line inside indented code starts in column 0.
-void directive(Output& out, const string& text)
-{
-    out << zi << nl << text << ri;
-}
-
-// A catch-all that only rethrows, compiled for the one compiler and target
-// whose exception handling needs it after the handlers above.
-void guardedCatchAll(Output& out)
-{
-    directive(out, "#if defined(_MSC_VER) && defined(_M_ARM) // ARM bug.");
-    out << nl << "catch(...)";
-    out << sb;
-    out << nl << "throw;";
-    out << eb;
-    directive(out, "#endif");
-}
-
 // The typed factory operations that hide the untyped ones of
 // ::ZeqProxy::Zeq::Object. Guard names the feature macro a group depends on;
 // operations of one group are consecutive.
@@ -112,12 +95,12 @@ void writeFactoryOperations(Output& H, const string& name)
         const string guard = f.guard ? f.guard : "";
         if (guard != openGuard && !openGuard.empty())
         {
-            directive(H, "#endif // " + openGuard);
+            Morv::writeDirective(H, "#endif // " + openGuard);
         }
         if (guard != openGuard && !guard.empty())
         {
             H << nl;
-            directive(H, "#ifdef " + guard);
+            Morv::writeDirective(H, "#ifdef " + guard);
             H << nl;
         }
         else
@@ -132,7 +115,7 @@ void writeFactoryOperations(Output& H, const string& name)
     }
     if (!openGuard.empty())
     {
-        directive(H, "#endif // " + openGuard);
+        Morv::writeDirective(H, "#endif // " + openGuard);
     }
 }
 
@@ -387,7 +370,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     C << sb;
     C << nl << "throw ::ZeqInternal::LocalExceptionWrapper(__ex, false);";
     C << eb;
-    guardedCatchAll(C);
+    writeGuardedCatchAll(C);
     if (!ret)
     {
         C << nl << "return;";
@@ -410,7 +393,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     C << sb;
     C << nl << "__handleException(__handler, __ex, __cnt);";
     C << eb;
-    guardedCatchAll(C);
+    writeGuardedCatchAll(C);
     C << eb;
     C << eb;
 

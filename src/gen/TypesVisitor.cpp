@@ -1,6 +1,8 @@
 #include "gen/TypesVisitor.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
+#include "gen/GenUtil.h"
+#include "support/StringUtil.h"
 
 #include <cstdio>
 
@@ -9,19 +11,6 @@ using namespace ZeqUtilInternal;
 
 namespace
 {
-
-bool startsWith(const string& s, const string& prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-// Qualified names in the source file are written from file scope without
-// the leading "::" (M::S::__write), as the definitions of members that the
-// header declared inside namespace M.
-string withoutLeadingColons(const string& s)
-{
-    return startsWith(s, "::") ? s.substr(2) : s;
-}
 
 Morv::BuiltinPtr asBuiltin(const Morv::TypePtr& type)
 {

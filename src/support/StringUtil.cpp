@@ -52,6 +52,11 @@ bool isParentReference(const string& s, string::size_type d)
 
 } // namespace
 
+bool ZeqUtilInternal::startsWith(const string& s, const string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
 string ZeqUtilInternal::lowercase(const string& s)
 {
     string result(s);

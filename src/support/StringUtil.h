@@ -16,6 +16,9 @@ std::string lowercase(const std::string&);
 // Removes leading and trailing blanks, tabs, carriage returns and line feeds.
 std::string trimSpace(const std::string&);
 
+// Whether s begins with prefix (an empty prefix begins every text).
+bool startsWith(const std::string& s, const std::string& prefix);
+
 // Signed 64-bit conversion in automatic base (0x/0X hexadecimal, leading 0
 // octal, otherwise decimal), after optional white space and sign. The value
 // is stored in every case, clamped on overflow; the result is true when at
