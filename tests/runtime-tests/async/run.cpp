@@ -4,31 +4,16 @@
 // (with the exception as its own type) is called for it.
 
 #include <Async.h>
+#include <RunCheck.h>
 #include <ZeqE/ObjectAdapter.h>
 
 #include <cstdio>
 #include <memory>
 
+using namespace RunCheck;
+
 namespace
 {
-
-int failures = 0;
-
-void check(bool ok, const std::string& what)
-{
-    if (!ok)
-    {
-        std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-        ++failures;
-    }
-}
-
-template <typename P>::ZeqInternal::ProxyHandle<P> bind(const ::Zeq::ObjectPrx& prx)
-{
-    ::ZeqInternal::ProxyHandle<P> p = new P;
-    p->__copyFrom(prx);
-    return p;
-}
 
 // A callback that counts what it is told; the exception is kept.
 template <typename Base> class Recording : public Base

@@ -4,6 +4,7 @@
 // sizes, slice lengths and instance indexes that promise more than the
 // buffer holds.
 
+#include <RunCheck.h>
 #include <Wire.h>
 #include <ZeqE/BasicStream.h>
 #include <ZeqE/Object.h>
@@ -11,19 +12,10 @@
 #include <cstdio>
 #include <functional>
 
+using namespace RunCheck;
+
 namespace
 {
-
-int failures = 0;
-
-void check(bool ok, const std::string& what)
-{
-    if (!ok)
-    {
-        std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-        ++failures;
-    }
-}
 
 typedef std::vector<::Zeq::Byte> Bytes;
 typedef std::function<void(::ZeqInternal::BasicStream*)> Reader;

@@ -8,31 +8,15 @@
 // idempotent operations.
 
 #include <Calls.h>
+#include <RunCheck.h>
 #include <ZeqE/ObjectAdapter.h>
 
 #include <cstdio>
 
+using namespace RunCheck;
+
 namespace
 {
-
-int failures = 0;
-
-void check(bool ok, const std::string& what)
-{
-    if (!ok)
-    {
-        std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-        ++failures;
-    }
-}
-
-// A proxy of type P bound to what prx is bound to.
-template <typename P>::ZeqInternal::ProxyHandle<P> bind(const ::Zeq::ObjectPrx& prx)
-{
-    ::ZeqInternal::ProxyHandle<P> p = new P;
-    p->__copyFrom(prx);
-    return p;
-}
 
 Calls::Point point(int x, int y)
 {

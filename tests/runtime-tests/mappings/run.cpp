@@ -4,32 +4,17 @@
 // callbacks, where out values and results are mapped too.
 
 #include <Params.h>
+#include <RunCheck.h>
 #include <ZeqE/ObjectAdapter.h>
 
 #include <cstdio>
 #include <deque>
 #include <list>
 
+using namespace RunCheck;
+
 namespace
 {
-
-int failures = 0;
-
-void check(bool ok, const std::string& what)
-{
-    if (!ok)
-    {
-        std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-        ++failures;
-    }
-}
-
-template <typename P>::ZeqInternal::ProxyHandle<P> bind(const ::Zeq::ObjectPrx& prx)
-{
-    ::ZeqInternal::ProxyHandle<P> p = new P;
-    p->__copyFrom(prx);
-    return p;
-}
 
 Params::Point point(int x, int y)
 {

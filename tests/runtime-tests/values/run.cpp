@@ -5,6 +5,7 @@
 // keep their identity in graphs with shared and cyclic references and are
 // sliced down to the most derived type the reader knows.
 
+#include <RunCheck.h>
 #include <Widths.h>
 #include <Wire.h>
 #include <ZeqE/BasicStream.h>
@@ -12,19 +13,10 @@
 
 #include <cstdio>
 
+using namespace RunCheck;
+
 namespace
 {
-
-int failures = 0;
-
-void check(bool ok, const char* what)
-{
-    if (!ok)
-    {
-        std::fprintf(stderr, "FAIL: %s\n", what);
-        ++failures;
-    }
-}
 
 // The reader has consumed everything the writer wrote.
 bool atEnd(::ZeqInternal::BasicStream& in)

@@ -4,6 +4,7 @@
 // them cross the stream and a call through the generated proxy intact,
 // characters beyond one byte included.
 
+#include <RunCheck.h>
 #include <Wide.h>
 #include <ZeqE/BasicStream.h>
 #include <ZeqE/Object.h>
@@ -13,26 +14,10 @@
 #include <string>
 #include <type_traits>
 
+using namespace RunCheck;
+
 namespace
 {
-
-int failures = 0;
-
-void check(bool ok, const char* what)
-{
-    if (!ok)
-    {
-        std::fprintf(stderr, "FAIL: %s\n", what);
-        ++failures;
-    }
-}
-
-template <typename P>::ZeqInternal::ProxyHandle<P> bind(const ::Zeq::ObjectPrx& prx)
-{
-    ::ZeqInternal::ProxyHandle<P> p = new P;
-    p->__copyFrom(prx);
-    return p;
-}
 
 static_assert(std::is_same<decltype(Wide::Entry::text), std::wstring>::value, "a member of the module is wide");
 static_assert(std::is_same<decltype(Wide::Entry::tag), std::string>::value, "a member marked narrow is narrow");
