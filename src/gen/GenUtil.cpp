@@ -1,4 +1,5 @@
 #include "gen/GenUtil.h"
+#include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
 
 using namespace std;
@@ -24,4 +25,17 @@ string Morv::withoutLeadingColons(const string& name)
 bool Morv::isConstOperation(const OperationPtr& operation)
 {
     return operation->mode() == OperationMode::Nonmutating || operation->hasMetadataEntry("cpp:const");
+}
+
+string Morv::memberInTypeString(const DataMemberPtr& member, bool useWide)
+{
+    StringList metadata;
+    for (const string& entry : member->metadata())
+    {
+        if (entry != "cpp:array" && entry != "cpp:range" && !startsWith(entry, "cpp:range:"))
+        {
+            metadata.push_back(entry);
+        }
+    }
+    return inTypeString(member->type(), useWide, metadata);
 }

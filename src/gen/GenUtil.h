@@ -30,6 +30,13 @@ std::string withoutLeadingColons(const std::string& name);
 // on the wire), or it carries "cpp:const".
 bool isConstOperation(const OperationPtr& operation);
 
+// The type of the constructor parameter that initializes a data member (of
+// an exception or a class). Array and range entries mean something only
+// for operation parameters and a member's declaration ignores them, so a
+// constructor that honoured them would take a pair the member cannot be
+// initialized from; the member's other entries still apply.
+std::string memberInTypeString(const DataMemberPtr& member, bool useWide);
+
 } // namespace Morv
 
 #endif

@@ -22,22 +22,6 @@ Morv::ClassDefPtr baseClassOf(const Morv::ClassDefPtr& cls)
     return nullptr;
 }
 
-// The parameter type of a data member in the member constructor. A member
-// is declared with array and range entries ignored, so a constructor that
-// honoured them would take a pair the member cannot be initialized from;
-// without those entries the in type is the const reference to the declared
-// type.
-string memberInTypeString(const Morv::DataMemberPtr& member, bool useWide)
-{
-    Morv::StringList metadata = member->metadata();
-    const string v = Morv::cppMetadataValue(metadata, true);
-    if (v == "array" || v.compare(0, 5, "range") == 0)
-    {
-        metadata.clear();
-    }
-    return Morv::inTypeString(member->type(), useWide, metadata);
-}
-
 } // namespace
 
 Morv::ObjectDeclVisitor::ObjectDeclVisitor(Output& h, Output& c, const string& exportSymbol)

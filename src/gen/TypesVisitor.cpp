@@ -94,22 +94,6 @@ Morv::StringList spellingMetadata(const Morv::TypePtr& type, const Morv::StringL
     return Morv::SequencePtr::dynamicCast(type) ? Morv::StringList() : metadata;
 }
 
-// Array and range entries mean something only for in parameters; a data
-// member's declaration ignores them, so the constructor parameter that
-// initializes the member must ignore them too.
-Morv::StringList withoutArrayAndRange(const Morv::StringList& metadata)
-{
-    Morv::StringList result;
-    for (const string& s : metadata)
-    {
-        if (s != "cpp:array" && s != "cpp:range" && !startsWith(s, "cpp:range:"))
-        {
-            result.push_back(s);
-        }
-    }
-    return result;
-}
-
 // Each member in declaration order, through the member's own metadata; a
 // member is a value, so array and range mappings do not apply.
 void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, bool marshal)
@@ -529,7 +513,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     vector<string> allParams;
     for (const DataMemberPtr& d : all)
     {
-        allTypes.push_back(inTypeString(d->type(), _wideStringDefault, withoutArrayAndRange(d->metadata())));
+        allTypes.push_back(memberInTypeString(d, _wideStringDefault));
         allParams.push_back(allTypes.back() + " __zeq_" + d->name());
     }
     vector<string> baseArgs;
