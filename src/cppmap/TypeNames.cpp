@@ -255,7 +255,11 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
     }
     if (SequencePtr seq = SequencePtr::dynamicCast(type))
     {
-        const string v = sequenceMetadataValue(metadata, true);
+        // Outside in parameters the array and range entries are passed over,
+        // as the marshalling code passes them over: a container named after
+        // one still types the value, so the declaration and the statements
+        // that stream it agree.
+        const string v = sequenceMetadataValue(metadata, inParam);
         if (v.empty())
         {
             return escapeName(seq->scopedName());

@@ -373,6 +373,8 @@ const Row rows[] = {
     // "cpp:class" never changes a sequence, not even as an out parameter.
     {"::M::IntSeq", {"cpp:class"}, false, "::M::IntSeq", "::M::IntSeq", "const ::M::IntSeq&", "::M::IntSeq&"},
     {"::M::IntSeq", {"cpp:class", "cpp:type:X"}, false, "X", "X", "const X&", "X&"},
+    // Outside in parameters an array entry does not hide the container after it.
+    {"::M::IntSeq", {"cpp:array", "cpp:type:X"}, false, "X", intPair, "const " + intPair + "&", "X&"},
     // A string spelling says nothing about the container.
     {"::M::StrSeq", {"cpp:type:wstring"}, false, "::M::StrSeq", "::M::StrSeq", "const ::M::StrSeq&", "::M::StrSeq&"},
     {"::M::StrSeq", {"cpp:type:string", "cpp:type:X"}, false, "X", "X", "const X&", "X&"},

@@ -966,6 +966,19 @@ TEST_F(ObjectVisitorTest, ArrayAndRangeEntriesDoNotReachMembers)
     EXPECT_FALSE(contains(header + source, "::std::pair")) << header << source;
 }
 
+// Only the array and range entries are dropped: a container named next to
+// them still types both the member and its constructor parameter.
+TEST_F(ObjectVisitorTest, ContainerBesideAnArrayEntryKeepsMemberAndParameterAlike)
+{
+    run("module M\n"
+        "{\n"
+        "    sequence<int> IntSeq;\n"
+        "    class C { [\"cpp:array\", \"cpp:type:::std::list< ::Zeq::Int>\"] IntSeq l; };\n"
+        "};\n");
+    EXPECT_TRUE(contains(header, "\n    ::std::list< ::Zeq::Int> l;\n")) << header;
+    EXPECT_TRUE(contains(header, "\n    explicit C(const ::std::list< ::Zeq::Int>&);\n")) << header;
+}
+
 } // namespace
 
 namespace
