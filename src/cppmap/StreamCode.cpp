@@ -1,5 +1,6 @@
 #include "cppmap/StreamCode.h"
 
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
 
@@ -21,12 +22,11 @@ struct Pieces
     string d; // how the stream's members are reached
     string f; // the stream member that moves the value
     string a; // how the stream is handed to a generated stream function
-    string verb;
+    bool marshal;
 
     Pieces(const string& param, bool marshal, const string& streamName, bool pointer)
         : p(escapeName(param)), s(streamName.empty() ? (marshal ? "__os" : "__is") : streamName),
-          d(pointer ? "->" : "."), f(marshal ? "write(" : "read("), a(pointer ? "" : "&"),
-          verb(marshal ? "write" : "read")
+          d(pointer ? "->" : "."), f(marshal ? "write(" : "read("), a(pointer ? "" : "&"), marshal(marshal)
     {
     }
 
@@ -52,7 +52,8 @@ bool plainBuiltin(const TypePtr& type, BuiltinKind& kind)
 // "__write" or "__read", own name.
 string streamFunction(const ContainedPtr& definition, const Pieces& x)
 {
-    return escapeName(definition->scopePrefix()) + "__" + x.verb + escapeName(definition->name()) + "(";
+    return escapeName(definition->scopePrefix()) + (x.marshal ? writeFunction(definition) : readFunction(definition)) +
+           "(";
 }
 
 // The temporary a byte sequence is read into: the value's expression with
@@ -316,7 +317,7 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
     {
         if (builtin->kind() == BuiltinKind::Object && !marshal)
         {
-            out << nl << x.stream() << x.f << "::Zeq::__patch__ObjectPtr, &" << x.p << ");";
+            out << nl << x.stream() << x.f << objectPatchFunction() << ", &" << x.p << ");";
         }
         else
         {
@@ -332,8 +333,8 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
         }
         else
         {
-            out << nl << x.stream() << "read(" << escapeName(cl->scopePrefix()) << "__patch__" << cl->name() << "Ptr, &"
-                << x.p << ");";
+            out << nl << x.stream() << "read(" << escapeName(cl->scopePrefix()) << patchFunction(cl) << ", &" << x.p
+                << ");";
         }
         return;
     }

@@ -1,4 +1,5 @@
 #include "cppmap/TypeNames.h"
+#include "cppmap/GeneratedNames.h"
 #include "support/StringUtil.h"
 
 #include <algorithm>
@@ -243,7 +244,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
     }
     if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
     {
-        return escapeName(cl->scopedName() + "Ptr");
+        return escapeName(classHandle(cl->scopedName()));
     }
     if (StructPtr st = StructPtr::dynamicCast(type))
     {
@@ -251,7 +252,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
     }
     if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
     {
-        return escapeName(proxy->classDecl()->scopedName() + "Prx");
+        return escapeName(proxyHandle(proxy->classDecl()->scopedName()));
     }
     if (SequencePtr seq = SequencePtr::dynamicCast(type))
     {
@@ -299,7 +300,7 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
     }
     if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
     {
-        return "const " + escapeName(cl->scopedName() + "Ptr&");
+        return "const " + escapeName(classHandle(cl->scopedName()) + "&");
     }
     if (StructPtr st = StructPtr::dynamicCast(type))
     {
@@ -307,7 +308,7 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
     }
     if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
     {
-        return "const " + escapeName(proxy->classDecl()->scopedName() + "Prx&");
+        return "const " + escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&");
     }
     if (EnumPtr en = EnumPtr::dynamicCast(type))
     {
@@ -347,7 +348,7 @@ string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& 
     }
     if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
     {
-        return escapeName(cl->scopedName() + "Ptr&");
+        return escapeName(classHandle(cl->scopedName()) + "&");
     }
     if (StructPtr st = StructPtr::dynamicCast(type))
     {
@@ -355,7 +356,7 @@ string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& 
     }
     if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
     {
-        return escapeName(proxy->classDecl()->scopedName() + "Prx&");
+        return escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&");
     }
     if (SequencePtr seq = SequencePtr::dynamicCast(type))
     {

@@ -1,5 +1,6 @@
 #include "gen/AsyncVisitor.h"
 
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -81,10 +82,10 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     const string name = p->name();
     const string className = cl->name();
     const string classScope = escapeName(cl->scopePrefix());
-    const string cbName = "AMI_" + className + "_" + name;
+    const string cbName = amiCallbackClass(cl, p);
     const string cbScoped = classScope + cbName;
-    const string proxyName = classScope + className + "Prx";
-    const string opNameConst = p->flatScopePrefix() + name + "_name";
+    const string proxyName = classScope + proxyHandle(className);
+    const string opNameConst = nameConstant(p);
 
     TypePtr ret = p->returnType();
     const StringList opMetadata = p->metadata();
@@ -136,7 +137,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     H << bl << dec << nl << "protected:" << inc;
     H << bl << nl << "virtual void __response(bool);";
     H << eb << ';';
-    H << bl << nl << "typedef ::ZeqUtil::Handle< " << cbScoped << "> " << cbName << "Ptr;";
+    H << bl << nl << "typedef ::ZeqUtil::Handle< " << cbScoped << "> " << amiCallbackHandle(cl, p) << ";";
     H << nl << "#endif";
 
     const string cbDefName = cbScoped.substr(2);

@@ -1,4 +1,5 @@
 #include "gen/Gen.h"
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/TypeNames.h"
 #include "gen/AsyncVisitor.h"
 #include "gen/HandleVisitor.h"
@@ -124,8 +125,8 @@ Morv::Gen::Gen(const GenOptions& o)
 
     if (_impl)
     {
-        const string implHName = dir + _base + "I." + _headerExtension;
-        const string implCName = dir + _base + "I." + _sourceExtension;
+        const string implHName = dir + sampleFileBase(_base) + "." + _headerExtension;
+        const string implCName = dir + sampleFileBase(_base) + "." + _sourceExtension;
         for (const string& name : {implHName, implCName})
         {
             if (fileExists(name))
@@ -481,7 +482,7 @@ void Morv::Gen::generate(const UnitPtr& unit)
         {
             implC << _include << '/';
         }
-        implC << _base << "I." << _headerExtension << '>';
+        implC << sampleFileBase(_base) << "." << _headerExtension << '>';
 
         ImplVisitor v(implH, implC, _dllExport, _headerExtension, _includePaths);
         unit->visit(&v, false);

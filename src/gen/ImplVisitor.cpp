@@ -1,5 +1,6 @@
 #include "gen/ImplVisitor.h"
 
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
 #include "support/StringUtil.h"
@@ -55,7 +56,8 @@ void collectSampleIncludes(const Morv::ContainerPtr& container, const string& he
             // this very header.
             if (base->isAbstract() && base->includeLevel() > 0)
             {
-                names.insert(ZeqUtilInternal::stripIncludeDir(base->file(), includePaths) + "I." + headerExtension);
+                names.insert(Morv::sampleFileBase(ZeqUtilInternal::stripIncludeDir(base->file(), includePaths)) + "." +
+                             headerExtension);
             }
         }
     }
@@ -124,15 +126,15 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
 
     const string name = p->name();
     const string scope = escapeName(p->scopePrefix());
-    const string qualifier = scope.substr(2) + name + "I::";
+    const string qualifier = scope.substr(2) + sampleClass(name) + "::";
 
-    H << bl << nl << "class " << name << "I : " << ai << "virtual public " << escapeName(name);
+    H << bl << nl << "class " << sampleClass(name) << " : " << ai << "virtual public " << escapeName(name);
     for (const ClassDefPtr& base : p->baseClasses())
     {
         H << ',' << nl << "virtual public " << escapeName(base->scopePrefix());
         if (base->isAbstract())
         {
-            H << base->name() << "I";
+            H << sampleClass(base->name());
         }
         else
         {

@@ -1,4 +1,5 @@
 #include "gen/ObjectVisitor.h"
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -54,8 +55,7 @@ void Morv::ObjectDeclVisitor::onClassDecl(const ClassDeclPtr& d)
 
 void Morv::ObjectDeclVisitor::onOperation(const OperationPtr& op)
 {
-    C << bl << nl << "static const ::std::string " << op->flatScopePrefix() << op->name() << "_name = \"" << op->name()
-      << "\";";
+    C << bl << nl << "static const ::std::string " << nameConstant(op) << " = \"" << op->name() << "\";";
 }
 
 Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol)
@@ -119,8 +119,8 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
     // "delete" has deletePrx and deletePtr), so the servant must name them
     // the same way even where the class itself is escaped.
     H << sb << dec << nl << "public:" << bl << inc;
-    H << nl << "typedef " << p->name() << "Prx ProxyType;";
-    H << nl << "typedef " << p->name() << "Ptr PointerType;";
+    H << nl << "typedef " << proxyHandle(p->name()) << " ProxyType;";
+    H << nl << "typedef " << classHandle(p->name()) << " PointerType;";
     H << nl;
 
     if (!p->isInterface())
@@ -167,7 +167,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
     C << bl << nl << scoped << "::" << name << spar;
     for (const DataMemberPtr& m : p->allDataMembers())
     {
-        C << memberInTypeString(m, _wideStringDefault) + " __zeq_" + m->name();
+        C << memberInTypeString(m, _wideStringDefault) + " " + memberParameter(m);
     }
     C << epar << " :" << inc;
 
@@ -186,7 +186,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
             {
                 C << "," << nl;
             }
-            C << escapeName((*q)->name()) << "(__zeq_" << (*q)->name() << ")";
+            C << escapeName((*q)->name()) << "(" << memberParameter(*q) << ")";
         }
     }
     C << dec << sb << eb;
@@ -213,7 +213,7 @@ bool Morv::ObjectVisitor::writeBaseInitializers(const ClassDefPtr& base)
         {
             args += ", ";
         }
-        args += "__zeq_" + m->name();
+        args += memberParameter(m);
     }
     C << nl << escapeName(base->scopedName()) << "(" << args << ")" << nl;
     return true;
@@ -222,7 +222,7 @@ bool Morv::ObjectVisitor::writeBaseInitializers(const ClassDefPtr& base)
 void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 {
     const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
-    const string array = p->flatScopePrefix() + p->name() + "_ids";
+    const string array = typeIdArray(p);
     const vector<string> ids = typeIdList(p);
     const size_t own = ownTypeIdIndex(p);
 
@@ -306,14 +306,14 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
         return;
     }
     writeDirective(H, "#ifndef ZEQE_PURE_CLIENT");
-    H << nl << "::Zeq::DispatchStatus ___" << name << "(::ZeqInternal::Incoming&, const ::Zeq::Current&)" << isConst
-      << ";";
+    H << nl << "::Zeq::DispatchStatus " << dispatchFunction(name) << "(::ZeqInternal::Incoming&, const ::Zeq::Current&)"
+      << isConst << ";";
     writeDirective(H, "#endif // ZEQE_PURE_CLIENT");
 
     C << bl;
     writeDirective(C, "#ifndef ZEQE_PURE_CLIENT");
-    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapeName(op->scopePrefix())) << "___" << name
-      << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
+    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapeName(op->scopePrefix()))
+      << dispatchFunction(name) << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
     C << sb;
     C << nl << "__checkMode(" << operationModeString(op->mode()) << ", __current.mode);";
     if (!inParams.empty())
@@ -400,7 +400,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
 void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
 {
     const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
-    const string array = p->flatScopePrefix() + p->name() + "_all";
+    const string array = dispatchNameArray(p);
     const vector<string> names = dispatchOperationNames(p);
     const string notExist =
         "throw Zeq::OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);";
@@ -432,7 +432,7 @@ void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
     for (const string& n : names)
     {
         C << nl << "case " << position++ << ":" << sb;
-        C << nl << "return ___" << n << "(in, current);";
+        C << nl << "return " << dispatchFunction(n) << "(in, current);";
         C << eb;
     }
     C << eb;
@@ -485,8 +485,9 @@ void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
 {
     const string scoped = escapeName(p->scopedName());
     const string plainScoped = withoutLeadingColons(scoped);
-    const string factory = "__F" + p->flatScopePrefix() + p->name();
-    const string factoryPtr = factory + "_Ptr";
+    const string factory = factoryClass(p);
+    const string factoryPtr = objectFactoryHandle(p);
+    const string init = factoryInitClass(p);
 
     H << bl << nl << "static const ::Zeq::ObjectFactoryPtr& zeq_factory();";
 
@@ -505,21 +506,21 @@ void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
     C << nl << "return " << factoryPtr << ";";
     C << eb;
 
-    C << bl << nl << "class " << factory << "__Init" << sb;
+    C << bl << nl << "class " << init << sb;
     C << dec << nl << "public:" << inc;
-    C << bl << nl << factory << "__Init()" << sb;
+    C << bl << nl << init << "()" << sb;
     C << nl << "::ZeqInternal::factoryTable->addObjectFactory(" << scoped << "::zeq_staticId(), " << scoped
       << "::zeq_factory());";
     C << eb;
-    C << bl << nl << "~" << factory << "__Init()" << sb;
+    C << bl << nl << "~" << init << "()" << sb;
     C << nl << "::ZeqInternal::factoryTable->removeObjectFactory(" << scoped << "::zeq_staticId());";
     C << eb;
     C << eb << ";";
 
-    C << bl << nl << "static " << factory << "__Init " << factory << "__i;";
+    C << bl << nl << "static " << init << " " << factoryInitObject(p) << ";";
 
     C << bl << nl << "#ifdef __APPLE__";
-    C << nl << "extern \"C\" { void " << factory << "__initializer() {} }";
+    C << nl << "extern \"C\" { void " << factoryInitializer(p) << "() {} }";
     C << nl << "#endif";
 }
 
@@ -550,7 +551,7 @@ void Morv::ObjectVisitor::writeComparisonAndPatch(const ClassDefPtr& p)
     const string scoped = escapeName(p->scopedName());
     const string prefix = escapeName(p->scopePrefix());
     const string plainPrefix = withoutLeadingColons(prefix);
-    const string handle = prefix + p->name() + "Ptr";
+    const string handle = prefix + classHandle(p->name());
 
     C << bl << bl;
     C << nl << "bool" << nl << plainPrefix << "operator==(const " << scoped << "& l, const " << scoped << "& r)" << sb;
@@ -566,7 +567,7 @@ void Morv::ObjectVisitor::writeComparisonAndPatch(const ClassDefPtr& p)
     {
         C << "ZEQ_DECLSPEC_EXPORT ";
     }
-    C << nl << plainPrefix << "__patch__" << p->name() << "Ptr(void* __addr, ::Zeq::ObjectPtr& v)" << sb;
+    C << nl << plainPrefix << patchFunction(p) << "(void* __addr, ::Zeq::ObjectPtr& v)" << sb;
     C << nl << handle << "* p = static_cast< " << handle << "*>(__addr);";
     C << nl << "assert(p);";
     C << nl << "*p = " << handle << "::dynamicCast(v);";

@@ -1,5 +1,6 @@
 #include "gen/ProxyVisitor.h"
 
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
@@ -224,7 +225,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
             {
                 H << ',' << nl;
             }
-            H << "virtual public ::ZeqProxy" << escapeName((*q)->scopedName());
+            H << "virtual public " << proxyClass(escapeName((*q)->scopedName()));
         }
         H << ri;
     }
@@ -236,7 +237,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
 void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 {
     const string name = escapeName(p->name());
-    const string scoped = escapeName(p->scopedName());
+    const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopedName())));
 
     writeFactoryOperations(H, name);
 
@@ -247,12 +248,12 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 
     // The servant code defines the type-id array in this source file; the
     // proxy answers with the same entry.
-    C << bl << nl << "const ::std::string&" << nl << "ZeqProxy" << scoped << "::zeq_staticId()";
+    C << bl << nl << "const ::std::string&" << nl << qualified << "::zeq_staticId()";
     C << sb;
-    C << nl << "return " << p->flatScopePrefix() << p->name() << "_ids[" << ownTypeIdIndex(p) << "];";
+    C << nl << "return " << typeIdArray(p) << "[" << ownTypeIdIndex(p) << "];";
     C << eb;
 
-    C << bl << nl << "::ZeqProxy::Zeq::Object*" << nl << "ZeqProxy" << scoped << "::__newInstance() const";
+    C << bl << nl << "::ZeqProxy::Zeq::Object*" << nl << qualified << "::__newInstance() const";
     C << sb;
     C << nl << "return new " << name << ";";
     C << eb;
@@ -265,7 +266,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     const ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
     const string name = p->name();
     const string escaped = escapeName(name);
-    const string nameConstant = p->flatScopePrefix() + name + "_name";
+    const string opNameConstant = nameConstant(p);
     const TypePtr ret = p->returnType();
     const string retS = returnTypeString(ret, _wideStringDefault, p->metadata());
     const string deprecate = deprecationPrefix(p, cl);
@@ -286,8 +287,8 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     H << bl << nl << _dllExport << retS << ' ' << escaped << spar << l.types << "const ::Zeq::Context*" << epar << ';';
     H << nl << dec << nl << "public:" << inc;
 
-    C << bl << nl << retS << nl << "ZeqProxy" << escapeName(p->scopedName()) << spar << l.declarations
-      << "const ::Zeq::Context* __ctx" << epar;
+    C << bl << nl << retS << nl << withoutLeadingColons(proxyClass(escapeName(p->scopedName()))) << spar
+      << l.declarations << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";
     C << nl << "while(true)";
@@ -297,10 +298,10 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     C << sb;
     if (p->hasOutputs())
     {
-        C << nl << "__checkTwowayOnly(" << nameConstant << ");";
+        C << nl << "__checkTwowayOnly(" << opNameConstant << ");";
     }
     C << nl << "__handler = __getRequestHandler();";
-    C << nl << "::ZeqInternal::Outgoing __outS(__handler.get(), _reference.get(), " << nameConstant << ", "
+    C << nl << "::ZeqInternal::Outgoing __outS(__handler.get(), _reference.get(), " << opNameConstant << ", "
       << operationModeString(p->effectiveMode()) << ", __ctx);";
     if (!l.inParams.empty())
     {
@@ -409,18 +410,16 @@ void Morv::ProxyVisitor::writeAsyncStubs(const ClassDefPtr& cl, const OperationP
     {
         return;
     }
-    const string name = p->name();
-    const string callback = escapeName(cl->scopePrefix()) + "AMI_" + cl->name() + "_" + name + "Ptr&";
+    const string callback = escapeName(cl->scopePrefix()) + amiCallbackHandle(cl, p) + "&";
     const StubLists l = stubLists(p, _wideStringDefault);
 
     H << nl << "#ifdef ZEQE_HAS_AMI";
-    H << nl << _dllExport << "bool " << name << "_async" << spar << ("const " + callback) << l.asyncTypes << epar
-      << ';';
-    H << nl << _dllExport << "bool " << name << "_async" << spar << ("const " + callback) << l.asyncTypes
+    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << l.asyncTypes << epar << ';';
+    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << l.asyncTypes
       << "const ::Zeq::Context&" << epar << ';';
     H << nl << "#endif";
 
-    const string qualified = "ZeqProxy" + escapeName(p->scopePrefix()) + name + "_async";
+    const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + asyncStub(p)));
     C << nl << "#ifdef ZEQE_HAS_AMI";
     C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << l.asyncDeclarations
       << epar;

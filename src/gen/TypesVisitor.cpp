@@ -1,4 +1,5 @@
 #include "gen/TypesVisitor.h"
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
@@ -375,10 +376,10 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 
     if (containerForm)
     {
-        H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << name << "&);";
-        H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+        H << nl << _dllExport << "void " << writeFunction(s) << "(::ZeqInternal::BasicStream*, const " << name << "&);";
+        H << nl << _dllExport << "void " << readFunction(s) << "(::ZeqInternal::BasicStream*, " << name << "&);";
 
-        C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const "
+        C << bl << nl << "void" << nl << scope << writeFunction(s) << "(::ZeqInternal::BasicStream* __os, const "
           << scoped << "& v)" << sb;
         C << nl << "::Zeq::Int size = static_cast< ::Zeq::Int>(v.size());";
         C << nl << "__os->writeSize(size);";
@@ -387,7 +388,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
         C << eb;
         C << eb;
 
-        C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+        C << bl << nl << "void" << nl << scope << readFunction(s) << "(::ZeqInternal::BasicStream* __is, " << scoped
           << "& v)" << sb;
         C << nl << "::Zeq::Int sz;";
         C << nl << "__is->readSize(sz);";
@@ -410,11 +411,11 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
         return;
     }
 
-    H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << elementType
+    H << nl << _dllExport << "void " << writeFunction(s) << "(::ZeqInternal::BasicStream*, const " << elementType
       << "*, const " << elementType << "*);";
-    H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+    H << nl << _dllExport << "void " << readFunction(s) << "(::ZeqInternal::BasicStream*, " << name << "&);";
 
-    C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const "
+    C << bl << nl << "void" << nl << scope << writeFunction(s) << "(::ZeqInternal::BasicStream* __os, const "
       << elementType << "* begin, const " << elementType << "* end)" << sb;
     C << nl << "::Zeq::Int size = static_cast< ::Zeq::Int>(end - begin);";
     C << nl << "__os->writeSize(size);";
@@ -423,7 +424,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     C << eb;
     C << eb;
 
-    C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+    C << bl << nl << "void" << nl << scope << readFunction(s) << "(::ZeqInternal::BasicStream* __is, " << scoped
       << "& v)" << sb;
     C << nl << "::Zeq::Int sz;";
     C << nl << "__is->readSize(sz);";
@@ -460,10 +461,10 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     const string scoped = escapeName(d->scopedName());
     const string scope = withoutLeadingColons(escapeName(d->scopePrefix()));
 
-    H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << name << "&);";
-    H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+    H << nl << _dllExport << "void " << writeFunction(d) << "(::ZeqInternal::BasicStream*, const " << name << "&);";
+    H << nl << _dllExport << "void " << readFunction(d) << "(::ZeqInternal::BasicStream*, " << name << "&);";
 
-    C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const " << scoped
+    C << bl << nl << "void" << nl << scope << writeFunction(d) << "(::ZeqInternal::BasicStream* __os, const " << scoped
       << "& v)" << sb;
     C << nl << "__os->writeSize(::Zeq::Int(v.size()));";
     C << nl << scoped << "::const_iterator p;";
@@ -476,7 +477,7 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     // Each entry's key is read into a local pair, the pair is inserted at
     // the end (a good hint, as keys arrive in order), and the value is then
     // read in place into the inserted element.
-    C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+    C << bl << nl << "void" << nl << scope << readFunction(d) << "(::ZeqInternal::BasicStream* __is, " << scoped
       << "& v)" << sb;
     C << nl << "::Zeq::Int sz;";
     C << nl << "__is->readSize(sz);";
@@ -500,7 +501,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     const string name = escapeName(e->name());
     const string scoped = withoutLeadingColons(escapeName(e->scopedName()));
     const string unscoped = withoutLeadingColons(e->scopedName());
-    const string nameConstant = e->flatScopePrefix() + e->name() + "_name";
+    const string zeqName = nameConstant(e);
     const bool local = e->isLocal();
     const ExceptionPtr base = e->baseException();
     const string root = base    ? escapeName(base->scopedName())
@@ -514,14 +515,14 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     for (const DataMemberPtr& d : all)
     {
         allTypes.push_back(memberInTypeString(d, _wideStringDefault));
-        allParams.push_back(allTypes.back() + " __zeq_" + d->name());
+        allParams.push_back(allTypes.back() + " " + memberParameter(d));
     }
     vector<string> baseArgs;
     if (base)
     {
         for (const DataMemberPtr& d : base->allDataMembers())
         {
-            baseArgs.push_back("__zeq_" + d->name());
+            baseArgs.push_back(memberParameter(d));
         }
     }
 
@@ -590,7 +591,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
             {
                 C << ",";
             }
-            C << nl << escapeName((*p)->name()) << "(__zeq_" << (*p)->name() << ")";
+            C << nl << escapeName((*p)->name()) << "(" << memberParameter(*p) << ")";
         }
         C << dec << sb << eb;
     }
@@ -598,9 +599,9 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     C << bl << nl << scoped << "::~" << name << "() throw()" << sb << eb;
 
     H << nl << "virtual ::std::string zeq_name() const;";
-    C << bl << nl << "static const char* " << nameConstant << " = \"" << unscoped << "\";";
+    C << bl << nl << "static const char* " << zeqName << " = \"" << unscoped << "\";";
     C << bl << nl << "::std::string" << nl << scoped << "::zeq_name() const" << sb;
-    C << nl << "return " << nameConstant << ";" << eb;
+    C << nl << "return " << zeqName << ";" << eb;
 
     if (local)
     {
@@ -639,7 +640,8 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
     if (!e->isLocal())
     {
         const DataMemberList own = e->dataMembers();
-        const string factory = "__F" + e->flatScopePrefix() + e->name();
+        const string factory = factoryClass(e);
+        const string init = factoryInitClass(e);
         // The type id is the unescaped scoped name: the runtime matches it
         // against the key under which the factory is registered below.
         const string typeId = e->scopedName();
@@ -682,24 +684,24 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << nl << "throw " << fullScoped << "();" << eb;
         C << eb << ";";
 
-        C << bl << nl << "static ::ZeqInternal::UserExceptionFactoryPtr " << factory << "__Ptr = new " << factory
-          << ";";
+        C << bl << nl << "static ::ZeqInternal::UserExceptionFactoryPtr " << exceptionFactoryHandle(e) << " = new "
+          << factory << ";";
 
         C << bl << nl << "const ::ZeqInternal::UserExceptionFactoryPtr&" << nl << scoped << "::zeq_factory()" << sb;
-        C << nl << "return " << factory << "__Ptr;" << eb;
+        C << nl << "return " << exceptionFactoryHandle(e) << ";" << eb;
 
-        C << bl << nl << "class " << factory << "__Init" << sb << dec << nl << "public:" << inc;
-        C << bl << nl << factory << "__Init()" << sb;
+        C << bl << nl << "class " << init << sb << dec << nl << "public:" << inc;
+        C << bl << nl << init << "()" << sb;
         C << nl << "::ZeqInternal::factoryTable->addExceptionFactory(\"" << typeId << "\", " << fullScoped
           << "::zeq_factory());" << eb;
-        C << bl << nl << "~" << factory << "__Init()" << sb;
+        C << bl << nl << "~" << init << "()" << sb;
         C << nl << "::ZeqInternal::factoryTable->removeExceptionFactory(\"" << typeId << "\");" << eb;
         C << eb << ";";
 
-        C << bl << nl << "static " << factory << "__Init " << factory << "__i;";
+        C << bl << nl << "static " << init << " " << factoryInitObject(e) << ";";
 
         C << bl << nl << "#ifdef __APPLE__";
-        C << nl << "extern \"C\" { void " << factory << "__initializer() {} }";
+        C << nl << "extern \"C\" { void " << factoryInitializer(e) << "() {} }";
         C << nl << "#endif";
     }
 
@@ -711,7 +713,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
     if (!e->isLocal() && !_exceptionAnchorWritten)
     {
         _exceptionAnchorWritten = true;
-        H << bl << nl << "static " << name << " __" << e->name() << "_init;";
+        H << bl << nl << "static " << name << " " << exceptionAnchor(e) << ";";
     }
 
     _wideStringDefault = leaveWideStringScope(_wideStringStack);
