@@ -1,4 +1,5 @@
 #include "cppmap/Metadata.h"
+#include "cppmap/MetadataKeys.h"
 
 using namespace std;
 
@@ -7,11 +8,11 @@ bool Morv::enterWideStringScope(const ContainedPtr& definition, WideStringStack&
     stack.push_back(current);
     if (definition)
     {
-        if (definition->hasMetadataEntry("cpp:type:wstring"))
+        if (definition->hasMetadataEntry(MetadataEntry::wideString))
         {
             return true;
         }
-        if (definition->hasMetadataEntry("cpp:type:string"))
+        if (definition->hasMetadataEntry(MetadataEntry::narrowString))
         {
             return false;
         }
@@ -35,8 +36,8 @@ bool Morv::leaveWideStringScope(WideStringStack& stack)
 string Morv::deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls)
 {
     string entry;
-    if ((operation && operation->metadataWithPrefix("deprecate", entry)) ||
-        (cls && cls->metadataWithPrefix("deprecate", entry)))
+    if ((operation && operation->metadataWithPrefix(MetadataEntry::deprecatePrefix, entry)) ||
+        (cls && cls->metadataWithPrefix(MetadataEntry::deprecatePrefix, entry)))
     {
         return "ZEQ_DEPRECATED_API ";
     }

@@ -1,6 +1,7 @@
 #include "cppmap/StreamCode.h"
 
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
 
@@ -94,7 +95,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
     const bool plain = plainBuiltin(e, kind);
     const string& p = x.p;
 
-    if (v == "array" || v == "range:array")
+    if (v == MetadataValue::array || v == MetadataValue::rangeArray)
     {
         if (plain)
         {
@@ -119,14 +120,14 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
         return;
     }
 
-    if (startsWith(v, "range"))
+    if (startsWith(v, MetadataValue::range))
     {
         string t;
         StringList elementMetadata;
-        if (startsWith(v, "range:"))
+        if (startsWith(v, MetadataValue::rangePrefix))
         {
-            t = v.substr(strlen("range:"));
-            elementMetadata.push_back("cpp:" + t);
+            t = v.substr(MetadataValue::rangePrefix.size());
+            elementMetadata.push_back(MetadataEntry::cppPrefix + t);
         }
         else
         {
@@ -190,7 +191,7 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
     const bool plain = plainBuiltin(e, kind);
     const string& p = x.p;
 
-    if (v == "array" || v == "range:array")
+    if (v == MetadataValue::array || v == MetadataValue::rangeArray)
     {
         if (plain && kind == BuiltinKind::Byte)
         {
@@ -218,7 +219,7 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
         {
             const string vec = "::std::vector< " + typeString(e, false, StringList(), true) + ">";
             out << nl << vec << " ___" << p << ";";
-            writeStreamCode(out, seq, "___" + p, false, "", true, StringList{"cpp:type:" + vec}, false);
+            writeStreamCode(out, seq, "___" + p, false, "", true, StringList{MetadataEntry::typePrefix + vec}, false);
         }
         else
         {
@@ -235,12 +236,12 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
         return;
     }
 
-    if (startsWith(v, "range"))
+    if (startsWith(v, MetadataValue::range))
     {
         StringList md;
-        if (startsWith(v, "range:"))
+        if (startsWith(v, MetadataValue::rangePrefix))
         {
-            md.push_back("cpp:type:" + v.substr(strlen("range:")));
+            md.push_back(MetadataEntry::typePrefix + v.substr(MetadataValue::rangePrefix.size()));
         }
         writeStreamCode(out, seq, "___" + p, false, "", true, md, false);
         out << nl << p << ".first = ___" << p << ".begin();";
@@ -285,7 +286,7 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
     if (kind == BuiltinKind::Byte)
     {
         const string name = byteTemporary(p);
-        out << nl << typeString(seq, false, StringList{"cpp:array"}, true) << " " << name << ";";
+        out << nl << typeString(seq, false, StringList{MetadataEntry::array}, true) << " " << name << ";";
         out << nl << x.stream() << x.f << name << ");";
         out << nl << "::std::vector< ::Zeq::Byte>(" << name << ".first, " << name << ".second).swap(" << p << ");";
         return;
@@ -424,14 +425,14 @@ void Morv::writeRangeTemporary(const StringList& metadata, Output& out, const Ty
         return;
     }
     const string v = sequenceMetadataValue(metadata, true);
-    if (!startsWith(v, "range") || v == "range:array")
+    if (!startsWith(v, MetadataValue::range) || v == MetadataValue::rangeArray)
     {
         return;
     }
     StringList md;
-    if (startsWith(v, "range:"))
+    if (startsWith(v, MetadataValue::rangePrefix))
     {
-        md.push_back("cpp:type:" + v.substr(strlen("range:")));
+        md.push_back(MetadataEntry::typePrefix + v.substr(MetadataValue::rangePrefix.size()));
     }
     out << nl << typeString(seq, false, md, false) << " ___" << name << ";";
 }

@@ -1,5 +1,6 @@
 #include "cppmap/TypeNames.h"
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
 #include "support/StringUtil.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ const Spelling& builtinSpelling(const BuiltinPtr& builtin, bool useWide, const S
     if (builtin->kind() == BuiltinKind::String)
     {
         const string v = cppMetadataValue(metadata, true);
-        if (v != "string" && (useWide || v == "wstring"))
+        if (v != MetadataValue::narrowString && (useWide || v == MetadataValue::wideString))
         {
             return profile == FeatureProfile::Full ? fullWide : embeddedWide;
         }
@@ -111,7 +112,8 @@ const Spelling& builtinSpelling(const BuiltinPtr& builtin, bool useWide, const S
 // "::" from forming the digraph "<:".
 string rangeContainer(const SequencePtr& seq, const string& v)
 {
-    string t = startsWith(v, "range:") ? v.substr(strlen("range:")) : escapeName(seq->scopedName());
+    string t = startsWith(v, MetadataValue::rangePrefix) ? v.substr(MetadataValue::rangePrefix.size())
+                                                         : escapeName(seq->scopedName());
     if (!t.empty() && t[0] == ':')
     {
         t = " " + t;
@@ -183,7 +185,7 @@ string Morv::escapeName(const string& s)
 
 string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
 {
-    static const string prefix = "cpp:";
+    const string& prefix = MetadataEntry::cppPrefix;
     for (const string& entry : metadata)
     {
         if (!startsWith(entry, prefix))
@@ -194,11 +196,11 @@ string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
         if (colon != string::npos)
         {
             const string key = entry.substr(prefix.size(), colon - prefix.size());
-            if (key == "type")
+            if (key == MetadataValue::typeKey)
             {
                 return entry.substr(colon + 1);
             }
-            if (inParam && key == "range")
+            if (inParam && key == MetadataValue::range)
             {
                 return entry.substr(prefix.size());
             }
@@ -206,11 +208,11 @@ string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
         else
         {
             const string key = entry.substr(prefix.size());
-            if (inParam && (key == "array" || key == "range"))
+            if (inParam && (key == MetadataValue::array || key == MetadataValue::range))
             {
                 return key;
             }
-            if (!inParam && key == "class")
+            if (!inParam && key == MetadataValue::classMapping)
             {
                 return key;
             }
@@ -224,11 +226,11 @@ bool Morv::inWideStringModule(const SequencePtr& sequence)
     ContainerPtr c = sequence->container();
     for (ModulePtr m = ModulePtr::dynamicCast(c); m; m = ModulePtr::dynamicCast(m->container()))
     {
-        if (m->hasMetadataEntry("cpp:type:wstring"))
+        if (m->hasMetadataEntry(MetadataEntry::wideString))
         {
             return true;
         }
-        if (m->hasMetadataEntry("cpp:type:string"))
+        if (m->hasMetadataEntry(MetadataEntry::narrowString))
         {
             return false;
         }
@@ -265,7 +267,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
         {
             return escapeName(seq->scopedName());
         }
-        if (v == "array" || v == "range:array")
+        if (v == MetadataValue::array || v == MetadataValue::rangeArray)
         {
             if (!inParam)
             {
@@ -274,7 +276,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
             const string e = arrayElement(seq);
             return "::std::pair<const " + e + "*, const " + e + "*>";
         }
-        if (startsWith(v, "range"))
+        if (startsWith(v, MetadataValue::range))
         {
             if (!inParam)
             {
@@ -321,12 +323,12 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
         {
             return "const " + escapeName(seq->scopedName()) + "&";
         }
-        if (v == "array" || v == "range:array")
+        if (v == MetadataValue::array || v == MetadataValue::rangeArray)
         {
             const string e = arrayElement(seq);
             return "const ::std::pair<const " + e + "*, const " + e + "*>&";
         }
-        if (startsWith(v, "range"))
+        if (startsWith(v, MetadataValue::range))
         {
             const string t = rangeContainer(seq, v);
             return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
@@ -398,7 +400,8 @@ string Morv::sequenceMetadataValue(const StringList& metadata, bool inParam)
     StringList kept;
     for (const string& entry : metadata)
     {
-        if (entry != "cpp:class" && entry != "cpp:type:string" && entry != "cpp:type:wstring")
+        if (entry != MetadataEntry::classMapping && entry != MetadataEntry::narrowString &&
+            entry != MetadataEntry::wideString)
         {
             kept.push_back(entry);
         }

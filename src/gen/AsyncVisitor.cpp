@@ -1,6 +1,7 @@
 #include "gen/AsyncVisitor.h"
 
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -23,7 +24,7 @@ bool isArrayMapped(const Morv::TypePtr& type, const Morv::StringList& metadata)
         return false;
     }
     const string v = Morv::cppMetadataValue(metadata, true);
-    return v == "array" || v == "range:array";
+    return v == Morv::MetadataValue::array || v == Morv::MetadataValue::rangeArray;
 }
 
 } // namespace
@@ -35,7 +36,7 @@ Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbo
 
 bool Morv::AsyncVisitor::enterModule(const ModulePtr& p)
 {
-    if (!p->containsNonLocalClassDecl() || !p->containsMetadata("ami"))
+    if (!p->containsNonLocalClassDecl() || !p->containsMetadata(MetadataEntry::ami))
     {
         return false;
     }
@@ -71,7 +72,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     {
         return;
     }
-    if (!cl->hasMetadataEntry("ami") && !p->hasMetadataEntry("ami"))
+    if (!cl->hasMetadataEntry(MetadataEntry::ami) && !p->hasMetadataEntry(MetadataEntry::ami))
     {
         return;
     }

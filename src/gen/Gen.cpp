@@ -1,5 +1,6 @@
 #include "gen/Gen.h"
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeNames.h"
 #include "gen/AsyncVisitor.h"
 #include "gen/HandleVisitor.h"
@@ -57,7 +58,7 @@ public:
     {
         if (!_finished)
         {
-            static const string prefix = "cpp:include:";
+            const string& prefix = Morv::MetadataEntry::includePrefix;
             Morv::DefinitionContextPtr dc = m->definitionContext();
             if (dc)
             {
@@ -366,7 +367,7 @@ void Morv::Gen::generate(const UnitPtr& unit)
         H << "\n#  include <ZeqE/Incoming.h>";
         H << "\n#endif";
         H << "\n#include <ZeqE/Outgoing.h>";
-        if (unit->containsMetadata("ami"))
+        if (unit->containsMetadata(MetadataEntry::ami))
         {
             H << "\n#ifdef ZEQE_HAS_AMI";
             H << "\n#   include <ZeqE/OutgoingAsync.h>";

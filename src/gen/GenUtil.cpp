@@ -1,4 +1,5 @@
 #include "gen/GenUtil.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
 
@@ -24,7 +25,8 @@ string Morv::withoutLeadingColons(const string& name)
 
 bool Morv::isConstOperation(const OperationPtr& operation)
 {
-    return operation->mode() == OperationMode::Nonmutating || operation->hasMetadataEntry("cpp:const");
+    return operation->mode() == OperationMode::Nonmutating ||
+           operation->hasMetadataEntry(MetadataEntry::constOperation);
 }
 
 string Morv::memberInTypeString(const DataMemberPtr& member, bool useWide)
@@ -32,7 +34,8 @@ string Morv::memberInTypeString(const DataMemberPtr& member, bool useWide)
     StringList metadata;
     for (const string& entry : member->metadata())
     {
-        if (entry != "cpp:array" && entry != "cpp:range" && !startsWith(entry, "cpp:range:"))
+        if (entry != MetadataEntry::array && entry != MetadataEntry::range &&
+            !startsWith(entry, MetadataEntry::rangePrefix))
         {
             metadata.push_back(entry);
         }

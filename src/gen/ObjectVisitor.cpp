@@ -1,5 +1,6 @@
 #include "gen/ObjectVisitor.h"
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -531,11 +532,11 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
     {
         return;
     }
-    const bool allProtected = p->hasMetadataEntry("protected");
+    const bool allProtected = p->hasMetadataEntry(MetadataEntry::protectedMember);
     H << bl;
     for (const DataMemberPtr& m : members)
     {
-        const bool isProtected = allProtected || m->hasMetadataEntry("protected");
+        const bool isProtected = allProtected || m->hasMetadataEntry(MetadataEntry::protectedMember);
         if (isProtected != inProtectedSection)
         {
             H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;

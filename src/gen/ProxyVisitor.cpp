@@ -2,6 +2,7 @@
 
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -406,7 +407,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 // asynchronous stubs either: they would name an undeclared type.
 void Morv::ProxyVisitor::writeAsyncStubs(const ClassDefPtr& cl, const OperationPtr& p)
 {
-    if (!cl || cl->isLocal() || !(cl->hasMetadataEntry("ami") || p->hasMetadataEntry("ami")))
+    if (!cl || cl->isLocal() || !(cl->hasMetadataEntry(MetadataEntry::ami) || p->hasMetadataEntry(MetadataEntry::ami)))
     {
         return;
     }

@@ -1,5 +1,6 @@
 #include "gen/TypesVisitor.h"
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
@@ -82,7 +83,7 @@ bool isWideString(const Morv::TypePtr& type, bool wideDefault, const Morv::Strin
         return false;
     }
     const string v = Morv::cppMetadataValue(metadata, true);
-    return v != "string" && (wideDefault || v == "wstring");
+    return v != Morv::MetadataValue::narrowString && (wideDefault || v == Morv::MetadataValue::wideString);
 }
 
 // The metadata with which an element, key or value type is spelled. The
@@ -328,7 +329,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     // and range entries keep it. Any of them selects the container-form
     // stream functions, which is also the test by which the marshalling
     // code decides to call those functions.
-    const bool customContainer = !v.empty() && v != "array" && !startsWith(v, "range");
+    const bool customContainer = !v.empty() && v != MetadataValue::array && !startsWith(v, MetadataValue::range);
     const bool containerForm = !v.empty();
 
     H << bl << nl;
