@@ -10,6 +10,7 @@
 #include "gen/ProxyVisitor.h"
 #include "gen/TypesVisitor.h"
 #include "support/StringUtil.h"
+#include "support/Version.h"
 
 #include <cctype>
 #include <cerrno>
@@ -32,8 +33,6 @@ const char* const banner = "// *************************************************
                            "// Change the Morv definition instead and run morv2cppe once more.\n"
                            "//\n"
                            "// **********************************************************************\n";
-
-const int intVersion = 10300; // 1.3.0
 
 void printError(const string& text)
 {
@@ -168,8 +167,7 @@ Morv::Gen::Gen(const GenOptions& o)
     for (Output* out : {&H, &C})
     {
         *out << banner;
-        *out << "\n// Zeq-E version "
-             << "1.3.0";
+        *out << "\n// Zeq-E version " << versionText;
         *out << "\n// Generated from file `" << generatedFrom << ".zeq'\n";
     }
 
