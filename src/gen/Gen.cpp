@@ -290,12 +290,7 @@ void Morv::Gen::writeExtraHeaders(Output& out)
             out << "\n#ifndef " << guard;
             out << "\n#define " << guard;
         }
-        out << "\n#include <";
-        if (!_include.empty())
-        {
-            out << _include << '/';
-        }
-        out << header << '>';
+        writeInclude(out, header);
         if (!guard.empty())
         {
             out << "\n#endif";
@@ -339,14 +334,26 @@ void Morv::Gen::generate(const UnitPtr& unit)
         unit->visit(&metaDataVisitor, false);
     }
 
-    writeExtraHeaders(C);
+    writeRuntimeIncludes(unit);
+    writeFrameBlocks(unit);
 
-    C << "\n#include <";
-    if (!_include.empty())
+    // Visitors write the symbol directly in front of a class name or a
+    // declaration, so it carries its separating blank.
+    const string exportPrefix = _dllExport.empty() ? string() : _dllExport + " ";
+    runVisitors(unit, exportPrefix);
+    if (_impl)
     {
-        C << _include << '/';
+        writeSampleFiles(unit, exportPrefix);
     }
-    C << _base << '.' << _headerExtension << '>';
+}
+
+// The file's own include lines: the header from the source, the runtime's
+// headers each file needs for what the visitors below write into it, the
+// headers of the included files.
+void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit)
+{
+    writeExtraHeaders(C);
+    writeInclude(C, _base + "." + _headerExtension);
 
     H << "\n#include <ZeqE/ProxyF.h>";
     H << "\n#include <ZeqE/ObjectF.h>";
@@ -418,72 +425,60 @@ void Morv::Gen::generate(const UnitPtr& unit)
     {
         C << "\n#include <ZeqE/DisableWarnings.h>";
     }
+}
 
+// What stands between the includes and the visitors' output: the global
+// "cpp:include:" lines, the version checks and the export macro.
+void Morv::Gen::writeFrameBlocks(const UnitPtr& unit)
+{
     GlobalIncludeVisitor globalIncludeVisitor(H);
     unit->visit(&globalIncludeVisitor, false);
 
     writeVersionCheck(H);
     writeVersionCheck(C);
     writeExportMacroBlock(H, _dllExport);
-    if (!_dllExport.empty())
-    {
-        _dllExport += " ";
-    }
+}
 
-    // Each visitor relies on the declarations of the ones before it: the
-    // forward declarations and handles come first so that every name the
-    // types, servants and proxies mention is already declared.
-    {
-        ProxyDeclVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        ObjectDeclVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        ZeqInternalVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        HandleVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        TypesVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        ObjectVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        AsyncVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        ProxyVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
+template <class Visitor> void Morv::Gen::runVisitor(const UnitPtr& unit, const string& exportPrefix)
+{
+    Visitor v(H, C, exportPrefix);
+    unit->visit(&v, false);
+}
 
-    if (_impl)
+// Each visitor relies on the declarations of the ones before it: the
+// forward declarations and handles come first so that every name the types,
+// servants and proxies mention is already declared.
+void Morv::Gen::runVisitors(const UnitPtr& unit, const string& exportPrefix)
+{
+    runVisitor<ProxyDeclVisitor>(unit, exportPrefix);
+    runVisitor<ObjectDeclVisitor>(unit, exportPrefix);
+    runVisitor<ZeqInternalVisitor>(unit, exportPrefix);
+    runVisitor<HandleVisitor>(unit, exportPrefix);
+    runVisitor<TypesVisitor>(unit, exportPrefix);
+    runVisitor<ObjectVisitor>(unit, exportPrefix);
+    runVisitor<AsyncVisitor>(unit, exportPrefix);
+    runVisitor<ProxyVisitor>(unit, exportPrefix);
+}
+
+void Morv::Gen::writeSampleFiles(const UnitPtr& unit, const string& exportPrefix)
+{
+    writeInclude(implH, _base + "." + _headerExtension);
+
+    writeExtraHeaders(implC);
+    writeInclude(implC, sampleFileBase(_base) + "." + _headerExtension);
+
+    ImplVisitor v(implH, implC, exportPrefix, _headerExtension, _includePaths);
+    unit->visit(&v, false);
+}
+
+// A header the generated files include, under the include directory when
+// there is one: the generated headers and the extra headers.
+void Morv::Gen::writeInclude(Output& out, const string& fileName)
+{
+    out << "\n#include <";
+    if (!_include.empty())
     {
-        implH << "\n#include <";
-        if (!_include.empty())
-        {
-            implH << _include << '/';
-        }
-        implH << _base << '.' << _headerExtension << '>';
-
-        writeExtraHeaders(implC);
-        implC << "\n#include <";
-        if (!_include.empty())
-        {
-            implC << _include << '/';
-        }
-        implC << sampleFileBase(_base) << "." << _headerExtension << '>';
-
-        ImplVisitor v(implH, implC, _dllExport, _headerExtension, _includePaths);
-        unit->visit(&v, false);
+        out << _include << '/';
     }
+    out << fileName << '>';
 }
