@@ -33,6 +33,16 @@ bool Morv::leaveWideStringScope(WideStringStack& stack)
     return saved;
 }
 
+void Morv::WideStringScope::enter(const ContainedPtr& definition)
+{
+    _wide = enterWideStringScope(definition, _saved, _wide);
+}
+
+void Morv::WideStringScope::leave()
+{
+    _wide = leaveWideStringScope(_saved);
+}
+
 string Morv::deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls)
 {
     string entry;

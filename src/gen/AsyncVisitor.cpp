@@ -30,7 +30,7 @@ bool isArrayMapped(const Morv::TypePtr& type, const Morv::StringList& metadata)
 } // namespace
 
 Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol), _useWstring(false)
+    : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
@@ -41,7 +41,7 @@ bool Morv::AsyncVisitor::enterModule(const ModulePtr& p)
         return false;
     }
 
-    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    _wideStrings.enter(p);
 
     H << bl << nl << "namespace " << escapeName(p->name()) << nl << '{';
     return true;
@@ -51,18 +51,18 @@ void Morv::AsyncVisitor::leaveModule(const ModulePtr&)
 {
     H << bl << nl << '}';
 
-    _useWstring = leaveWideStringScope(_useWstringHist);
+    _wideStrings.leave();
 }
 
 bool Morv::AsyncVisitor::enterClassDef(const ClassDefPtr& p)
 {
-    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    _wideStrings.enter(p);
     return true;
 }
 
 void Morv::AsyncVisitor::leaveClassDef(const ClassDefPtr&)
 {
-    _useWstring = leaveWideStringScope(_useWstringHist);
+    _wideStrings.leave();
 }
 
 void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
@@ -100,7 +100,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     vector<string> responseArgs;
     if (ret)
     {
-        responseTypes.push_back(inTypeString(ret, _useWstring, opMetadata));
+        responseTypes.push_back(inTypeString(ret, _wideStrings.isWide(), opMetadata));
         responseArgs.push_back("__ret");
     }
 
@@ -111,7 +111,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
 
     for (const ParamDeclPtr& q : p->parameters())
     {
-        const string type = inTypeString(q->type(), _useWstring, q->metadata());
+        const string type = inTypeString(q->type(), _wideStrings.isWide(), q->metadata());
         const string paramName = escapeName(q->name());
         if (q->isOutParam())
         {
@@ -171,7 +171,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     C << bl << nl << "void" << nl << cbDefName << "::__response(bool __ok)" << sb;
     // In-parameter forms, so that the array and range mappings of the
     // values handed to zeq_response apply to the locals too.
-    writeLocalDeclarations(C, outParams, ret, opMetadata, _useWstring, true);
+    writeLocalDeclarations(C, outParams, ret, opMetadata, _wideStrings.isWide(), true);
 
     // The temporaries behind array-mapped outputs live only as long as the
     // try block that reads them, so the callback must run inside it. The

@@ -43,8 +43,7 @@ private:
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
-    bool _useWstring;
-    WideStringStack _useWstringHist;
+    WideStringScope _wideStrings;
 };
 } // namespace Morv
 

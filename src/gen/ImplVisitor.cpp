@@ -75,7 +75,7 @@ void collectSampleIncludes(const Morv::ContainerPtr& container, const string& he
 
 Morv::ImplVisitor::ImplVisitor(Output& h, Output& c, const string&, const string& headerExtension,
                                const vector<string>& includePaths)
-    : H(h), C(c), _headerExtension(headerExtension), _includePaths(includePaths), _useWstring(false)
+    : H(h), C(c), _headerExtension(headerExtension), _includePaths(includePaths)
 {
 }
 
@@ -86,7 +86,7 @@ bool Morv::ImplVisitor::enterModule(const ModulePtr& p)
         return false;
     }
 
-    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    _wideStrings.enter(p);
 
     // An include inside a namespace block would declare the included
     // sample inside it, so the includes that nested modules need are all
@@ -111,7 +111,7 @@ void Morv::ImplVisitor::leaveModule(const ModulePtr&)
 {
     H << bl << nl << '}';
 
-    _useWstring = leaveWideStringScope(_useWstringHist);
+    _wideStrings.leave();
 }
 
 bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
@@ -122,7 +122,7 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
         return false;
     }
 
-    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    _wideStrings.enter(p);
 
     const string name = p->name();
     const string scope = escapeName(p->scopePrefix());
@@ -156,14 +156,14 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
 
 void Morv::ImplVisitor::leaveClassDef(const ClassDefPtr&)
 {
-    _useWstring = leaveWideStringScope(_useWstringHist);
+    _wideStrings.leave();
 }
 
 void Morv::ImplVisitor::writeDeclaration(const OperationPtr& p)
 {
     const ParamDeclList params = p->parameters();
 
-    H << bl << nl << "virtual " << returnTypeString(p->returnType(), _useWstring, p->metadata()) << ' '
+    H << bl << nl << "virtual " << returnTypeString(p->returnType(), _wideStrings.isWide(), p->metadata()) << ' '
       << escapeName(p->name()) << '(' << ai;
     bool first = true;
     for (const ParamDeclPtr& q : params)
@@ -173,7 +173,7 @@ void Morv::ImplVisitor::writeDeclaration(const OperationPtr& p)
             H << ',' << nl;
         }
         first = false;
-        H << paramTypeString(q, _useWstring);
+        H << paramTypeString(q, _wideStrings.isWide());
     }
     if (!params.empty())
     {
@@ -191,7 +191,7 @@ void Morv::ImplVisitor::writeDefinition(const OperationPtr& p, const string& cla
 {
     const ParamDeclList params = p->parameters();
 
-    C << bl << nl << returnTypeString(p->returnType(), _useWstring, p->metadata());
+    C << bl << nl << returnTypeString(p->returnType(), _wideStrings.isWide(), p->metadata());
     C << nl << classQualifier << escapeName(p->name()) << '(' << ai;
     bool first = true;
     for (const ParamDeclPtr& q : params)
@@ -201,7 +201,7 @@ void Morv::ImplVisitor::writeDefinition(const OperationPtr& p, const string& cla
             C << ',' << nl;
         }
         first = false;
-        C << paramTypeString(q, _useWstring) << ' ' << escapeName(q->name());
+        C << paramTypeString(q, _wideStrings.isWide()) << ' ' << escapeName(q->name());
     }
     if (!params.empty())
     {
@@ -244,7 +244,7 @@ void Morv::ImplVisitor::writeReturn(const OperationPtr& p)
         {
             // The declared result decides between the narrow and the
             // wide string; a default of the other kind would not convert.
-            C << nl << "return " << returnTypeString(type, _useWstring, p->metadata()) << "();";
+            C << nl << "return " << returnTypeString(type, _wideStrings.isWide(), p->metadata()) << "();";
             return;
         }
         case BuiltinKind::Byte:
@@ -291,7 +291,7 @@ void Morv::ImplVisitor::writeReturn(const OperationPtr& p)
     {
         // Spelled as the result is declared: the array and range forms are
         // views for in parameters and do not convert to the sequence type.
-        C << nl << "return " << typeString(seq, _useWstring, p->metadata(), false) << "();";
+        C << nl << "return " << typeString(seq, _wideStrings.isWide(), p->metadata(), false) << "();";
         return;
     }
 

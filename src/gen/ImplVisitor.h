@@ -52,8 +52,7 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _headerExtension;
     std::vector<std::string> _includePaths;
-    bool _useWstring;
-    WideStringStack _useWstringHist;
+    WideStringScope _wideStrings;
 };
 } // namespace Morv
 

@@ -70,7 +70,7 @@ bool Morv::ObjectVisitor::enterModule(const ModulePtr& m)
     {
         return false;
     }
-    _wideStringDefault = enterWideStringScope(m, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(m);
     H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
     return true;
 }
@@ -78,7 +78,7 @@ bool Morv::ObjectVisitor::enterModule(const ModulePtr& m)
 void Morv::ObjectVisitor::leaveModule(const ModulePtr&)
 {
     H << bl << nl << "}";
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 bool Morv::ObjectVisitor::enterException(const ExceptionPtr&)
@@ -93,7 +93,7 @@ bool Morv::ObjectVisitor::enterStruct(const StructPtr&)
 
 bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
 {
-    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(p);
 
     const string name = escapeName(p->name());
     const ClassDefList bases = p->baseClasses();
@@ -138,7 +138,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
             H << name << spar;
             for (const DataMemberPtr& m : allMembers)
             {
-                H << memberInTypeString(m, _wideStringDefault);
+                H << memberInTypeString(m, _wideStrings.isWide());
             }
             H << epar << ";";
             writeMemberConstructor(p);
@@ -168,7 +168,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
     C << bl << nl << scoped << "::" << name << spar;
     for (const DataMemberPtr& m : p->allDataMembers())
     {
-        C << memberInTypeString(m, _wideStringDefault) + " " + memberParameter(m);
+        C << memberInTypeString(m, _wideStrings.isWide()) + " " + memberParameter(m);
     }
     C << epar << " :" << inc;
 
@@ -259,7 +259,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 {
     const ClassDefPtr cls = ClassDefPtr::dynamicCast(op->container());
     const string name = op->name();
-    const string retS = returnTypeString(op->returnType(), _wideStringDefault, op->metadata());
+    const string retS = returnTypeString(op->returnType(), _wideStrings.isWide(), op->metadata());
 
     ParamDeclList inParams;
     ParamDeclList outParams;
@@ -276,12 +276,12 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
         if ((*q)->isOutParam())
         {
             outParams.push_back(*q);
-            signature += outTypeString((*q)->type(), _wideStringDefault, (*q)->metadata());
+            signature += outTypeString((*q)->type(), _wideStrings.isWide(), (*q)->metadata());
         }
         else
         {
             inParams.push_back(*q);
-            signature += inTypeString((*q)->type(), _wideStringDefault, (*q)->metadata());
+            signature += inTypeString((*q)->type(), _wideStrings.isWide(), (*q)->metadata());
         }
         args += escapeName((*q)->name());
     }
@@ -320,7 +320,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     if (!inParams.empty())
     {
         C << nl << "::ZeqInternal::BasicStream* __is = __inS.is();";
-        writeLocalDeclarations(C, inParams, nullptr, StringList(), _wideStringDefault, true);
+        writeLocalDeclarations(C, inParams, nullptr, StringList(), _wideStrings.isWide(), true);
         writeParamsUnmarshal(C, inParams, nullptr, StringList(), true);
         if (op->inParamsCarryClasses())
         {
@@ -331,7 +331,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     {
         C << nl << "::ZeqInternal::BasicStream* __os = __inS.os();";
     }
-    writeLocalDeclarations(C, outParams, nullptr, StringList(), _wideStringDefault, false);
+    writeLocalDeclarations(C, outParams, nullptr, StringList(), _wideStrings.isWide(), false);
     if (!throws.empty())
     {
         C << nl << "try" << sb;
@@ -392,7 +392,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
     H << eb << ";";
 
     writeComparisonAndPatch(p);
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 // The operation array is sorted, so equal_range finds the requested name and
@@ -542,7 +542,7 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
             H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;
             inProtectedSection = isProtected;
         }
-        H << nl << typeString(m->type(), _wideStringDefault, m->metadata(), false) << " " << escapeName(m->name())
+        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapeName(m->name())
           << ";";
     }
 }

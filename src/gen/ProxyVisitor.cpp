@@ -163,7 +163,7 @@ void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
 }
 
 Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol), _wideStringDefault(false)
+    : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
@@ -188,7 +188,7 @@ bool Morv::ProxyVisitor::enterModule(const ModulePtr& p)
     {
         return false;
     }
-    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(p);
     H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
     return true;
 }
@@ -196,7 +196,7 @@ bool Morv::ProxyVisitor::enterModule(const ModulePtr& p)
 void Morv::ProxyVisitor::leaveModule(const ModulePtr&)
 {
     H << bl << nl << "}";
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
@@ -208,7 +208,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
     {
         return false;
     }
-    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(p);
 
     H << bl << nl << "class " << escapeName(p->name()) << " : ";
     const ClassDefList bases = p->baseClasses();
@@ -259,7 +259,7 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
     C << nl << "return new " << name << ";";
     C << eb;
 
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
@@ -269,9 +269,9 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     const string escaped = escapeName(name);
     const string opNameConstant = nameConstant(p);
     const TypePtr ret = p->returnType();
-    const string retS = returnTypeString(ret, _wideStringDefault, p->metadata());
+    const string retS = returnTypeString(ret, _wideStrings.isWide(), p->metadata());
     const string deprecate = deprecationPrefix(p, cl);
-    const StubLists l = stubLists(p, _wideStringDefault);
+    const StubLists l = stubLists(p, _wideStrings.isWide());
     const char* const returnKeyword = ret ? "return " : "";
 
     // The public stubs pass a null context, or the caller's, to the one
@@ -353,7 +353,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     C << eb;
     // Out parameters are the caller's references; only the result needs a
     // local.
-    writeLocalDeclarations(C, ParamDeclList(), ret, p->metadata(), _wideStringDefault, false);
+    writeLocalDeclarations(C, ParamDeclList(), ret, p->metadata(), _wideStrings.isWide(), false);
     if (ret || !l.outParams.empty())
     {
         C << nl << "::ZeqInternal::BasicStream* __is = __outS.is();";
@@ -412,7 +412,7 @@ void Morv::ProxyVisitor::writeAsyncStubs(const ClassDefPtr& cl, const OperationP
         return;
     }
     const string callback = escapeName(cl->scopePrefix()) + amiCallbackHandle(cl, p) + "&";
-    const StubLists l = stubLists(p, _wideStringDefault);
+    const StubLists l = stubLists(p, _wideStrings.isWide());
 
     H << nl << "#ifdef ZEQE_HAS_AMI";
     H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << l.asyncTypes << epar << ';';

@@ -72,8 +72,7 @@ private:
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
-    bool _wideStringDefault;
-    WideStringStack _wideStringStack;
+    WideStringScope _wideStrings;
 };
 } // namespace Morv
 

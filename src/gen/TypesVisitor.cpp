@@ -115,7 +115,7 @@ Morv::TypesVisitor::TypesVisitor(Output& h, Output& c, const string& exportSymbo
 
 bool Morv::TypesVisitor::enterModule(const ModulePtr& m)
 {
-    _wideStringDefault = enterWideStringScope(m, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(m);
     H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
     return true;
 }
@@ -123,7 +123,7 @@ bool Morv::TypesVisitor::enterModule(const ModulePtr& m)
 void Morv::TypesVisitor::leaveModule(const ModulePtr&)
 {
     H << bl << nl << "}";
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 bool Morv::TypesVisitor::enterClassDef(const ClassDefPtr&)
@@ -137,7 +137,7 @@ bool Morv::TypesVisitor::enterClassDef(const ClassDefPtr&)
 
 bool Morv::TypesVisitor::enterStruct(const StructPtr& s)
 {
-    _wideStringDefault = enterWideStringScope(s, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(s);
     H << bl << nl << "struct " << escapeName(s->name()) << sb;
     return true;
 }
@@ -146,7 +146,8 @@ void Morv::TypesVisitor::onDataMember(const DataMemberPtr& d)
 {
     // Array and range entries do not apply to a member (it is a value, not
     // an in parameter): the member is declared as its plain type.
-    H << nl << typeString(d->type(), _wideStringDefault, d->metadata(), false) << ' ' << escapeName(d->name()) << ';';
+    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapeName(d->name())
+      << ';';
 }
 
 void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
@@ -219,7 +220,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     }
 
     H << eb << ';';
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 // ----------------------------------------------------------------------
@@ -272,13 +273,13 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
 {
     const TypePtr type = c->type();
     const StringList metadata = c->typeMetadata();
-    H << bl << nl << "const " << typeString(type, _wideStringDefault, metadata, true) << ' ' << escapeName(c->name())
+    H << bl << nl << "const " << typeString(type, _wideStrings.isWide(), metadata, true) << ' ' << escapeName(c->name())
       << " = ";
 
     if (isBuiltinOfKind(type, BuiltinKind::String))
     {
         const string literal = stringLiteral(c->value());
-        if (isWideString(type, _wideStringDefault, metadata))
+        if (isWideString(type, _wideStrings.isWide(), metadata))
         {
             H << zi << nl << "#ifdef ZEQE_HAS_WSTRING" << ri << nl << "L" << literal;
             H << zi << nl << "#else" << ri << nl << literal;
@@ -323,7 +324,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     const string name = escapeName(s->name());
     const TypePtr element = s->elementType();
     const string elementType =
-        typeString(element, _wideStringDefault, spellingMetadata(element, s->elementMetadata()), true);
+        typeString(element, _wideStrings.isWide(), spellingMetadata(element, s->elementMetadata()), true);
     const string v = cppMetadataValue(s->metadata(), true);
     // Only a container named by "cpp:type:" replaces the vector; the array
     // and range entries keep it. Any of them selects the container-form
@@ -444,13 +445,13 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     const string name = escapeName(d->name());
     const TypePtr keyType = d->keyType();
     const TypePtr valueType = d->valueType();
-    string key = typeString(keyType, _wideStringDefault, spellingMetadata(keyType, d->keyMetadata()), true);
+    string key = typeString(keyType, _wideStrings.isWide(), spellingMetadata(keyType, d->keyMetadata()), true);
     if (startsWith(key, ":"))
     {
         key = " " + key;
     }
     const string value =
-        typeString(valueType, _wideStringDefault, spellingMetadata(valueType, d->valueMetadata()), true);
+        typeString(valueType, _wideStrings.isWide(), spellingMetadata(valueType, d->valueMetadata()), true);
 
     H << bl << nl << "typedef ::std::map<" << key << ", " << value << "> " << name << ';';
 
@@ -497,7 +498,7 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
 
 bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
 {
-    _wideStringDefault = enterWideStringScope(e, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(e);
 
     const string name = escapeName(e->name());
     const string scoped = withoutLeadingColons(escapeName(e->scopedName()));
@@ -515,7 +516,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     vector<string> allParams;
     for (const DataMemberPtr& d : all)
     {
-        allTypes.push_back(memberInTypeString(d, _wideStringDefault));
+        allTypes.push_back(memberInTypeString(d, _wideStrings.isWide()));
         allParams.push_back(allTypes.back() + " " + memberParameter(d));
     }
     vector<string> baseArgs;
@@ -717,5 +718,5 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         H << bl << nl << "static " << name << " " << exceptionAnchor(e) << ";";
     }
 
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
