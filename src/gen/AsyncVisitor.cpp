@@ -43,13 +43,13 @@ bool Morv::AsyncVisitor::enterModule(const ModulePtr& p)
 
     _wideStrings.enter(p);
 
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << '{';
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::AsyncVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << '}';
+    closeNamespace(H);
 
     _wideStrings.leave();
 }
@@ -129,7 +129,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     invokeTypes.push_back("const ::Zeq::Context*");
     invokeDecls.push_back("const ::Zeq::Context* __ctx");
 
-    H << nl << "#ifdef ZEQE_HAS_AMI";
+    writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
     H << bl << nl << "class " << _dllExport << cbName << " : public ::ZeqInternal::OutgoingAsync" << sb;
     H << dec << nl << "public:" << inc;
     H << bl << nl << "virtual void zeq_response" << spar << responseTypes << epar << " = 0;";
@@ -139,11 +139,11 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     H << bl << nl << "virtual void __response(bool);";
     H << eb << ';';
     H << bl << nl << "typedef ::ZeqUtil::Handle< " << cbScoped << "> " << amiCallbackHandle(cl, p) << ";";
-    H << nl << "#endif";
+    writeIndentedDirective(H, "#endif");
 
     const string cbDefName = cbScoped.substr(2);
 
-    C << nl << "#ifdef ZEQE_HAS_AMI";
+    writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
 
     C << bl << nl << "bool" << nl << cbDefName << "::__invoke" << spar << invokeDecls << epar << sb;
     C << nl << "__acquireCallback(__prx);";
@@ -248,5 +248,5 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     C << nl << "__releaseCallback();";
     C << eb;
 
-    C << nl << "#endif";
+    writeIndentedDirective(C, "#endif");
 }

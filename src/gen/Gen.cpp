@@ -3,6 +3,7 @@
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeNames.h"
 #include "gen/AsyncVisitor.h"
+#include "gen/GenUtil.h"
 #include "gen/HandleVisitor.h"
 #include "gen/ImplVisitor.h"
 #include "gen/MetaDataVisitor.h"
@@ -65,7 +66,7 @@ public:
                 {
                     if (entry.compare(0, prefix.size(), prefix) == 0)
                     {
-                        H << nl << "#include <" << entry.substr(prefix.size()) << ">";
+                        Morv::writeIndentedDirective(H, "#include <" + entry.substr(prefix.size()) + ">");
                     }
                 }
             }

@@ -1,4 +1,5 @@
 #include "gen/GenUtil.h"
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
@@ -9,6 +10,55 @@ using namespace ZeqUtilInternal;
 void Morv::writeDirective(Output& out, const string& directive)
 {
     out << zi << nl << directive << ri;
+}
+
+void Morv::openNamespace(Output& out, const string& name)
+{
+    out << bl << nl << "namespace " << name << nl << "{";
+}
+
+void Morv::openModuleNamespace(Output& out, const ModulePtr& module)
+{
+    openNamespace(out, escapeName(module->name()));
+}
+
+void Morv::closeNamespace(Output& out)
+{
+    out << bl << nl << "}";
+}
+
+void Morv::writeIndentedDirective(Output& out, const string& directive)
+{
+    out << nl << directive;
+}
+
+void Morv::writeFactoryRegistration(Output& out, const FactoryRegistration& r)
+{
+    const string factory = factoryClass(r.definition);
+    const string init = factoryInitClass(r.definition);
+
+    out << bl << nl << "static " << r.handleType << " " << r.handle << " = new " << factory << ";";
+
+    out << bl << nl << "const " << r.handleType << "&" << nl << r.accessorOwner << "::zeq_factory()" << sb;
+    out << nl << "return " << r.handle << ";";
+    out << eb;
+
+    out << bl << nl << "class " << init << sb;
+    out << dec << nl << "public:" << inc;
+    out << bl << nl << init << "()" << sb;
+    out << nl << r.addStatement;
+    out << eb;
+    out << bl << nl << "~" << init << "()" << sb;
+    out << nl << r.removeStatement;
+    out << eb;
+    out << eb << ";";
+
+    out << bl << nl << "static " << init << " " << factoryInitObject(r.definition) << ";";
+
+    out << bl;
+    writeIndentedDirective(out, "#ifdef __APPLE__");
+    out << nl << "extern \"C\" { void " << factoryInitializer(r.definition) << "() {} }";
+    writeIndentedDirective(out, "#endif");
 }
 
 void Morv::writeGuardedCatchAll(Output& out)

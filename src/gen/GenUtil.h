@@ -15,6 +15,34 @@ namespace Morv
 // A preprocessor line inside indented code: it starts in column 0.
 void writeDirective(ZeqUtilInternal::Output& out, const std::string& directive);
 
+// The header's namespace blocks: the braces stand in column 0 on lines of
+// their own and the body is not indented. A module's namespace is its
+// escaped name.
+void openNamespace(ZeqUtilInternal::Output& out, const std::string& name);
+void openModuleNamespace(ZeqUtilInternal::Output& out, const ModulePtr& module);
+void closeNamespace(ZeqUtilInternal::Output& out);
+
+// A preprocessor line at the current indentation, as the feature guards
+// inside class bodies and between definitions are laid out.
+void writeIndentedDirective(ZeqUtilInternal::Output& out, const std::string& directive);
+
+// What registers a factory with the runtime's factory table for as long as
+// the program runs: the static handle of the factory object, the class's
+// zeq_factory accessor returning it, a class whose static instance adds the
+// factory on construction and removes it on destruction, and the symbol
+// that keeps the registration linked in. The factory class itself is the
+// caller's. Goes in the source file, at file level.
+struct FactoryRegistration
+{
+    ContainedPtr definition;     // names the factory (GeneratedNames)
+    std::string handleType;      // the handle's type, a runtime type
+    std::string handle;          // the static handle's name
+    std::string accessorOwner;   // qualified class that declares zeq_factory
+    std::string addStatement;    // adds the factory to the table
+    std::string removeStatement; // removes it again
+};
+void writeFactoryRegistration(ZeqUtilInternal::Output& out, const FactoryRegistration& registration);
+
 // The catch-all that only rethrows, compiled only for the one compiler and
 // target whose exception handling needs it after the handlers before it.
 // The caller has just closed the preceding catch block.

@@ -2,6 +2,7 @@
 
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/TypeNames.h"
+#include "gen/GenUtil.h"
 
 #include <string>
 
@@ -34,13 +35,13 @@ bool Morv::ZeqInternalVisitor::enterUnit(const UnitPtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace ZeqInternal" << nl << "{";
+    openNamespace(H, "ZeqInternal");
     return true;
 }
 
 void Morv::ZeqInternalVisitor::leaveUnit(const UnitPtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 void Morv::ZeqInternalVisitor::onClassDecl(const ClassDeclPtr& p)
@@ -72,13 +73,13 @@ bool Morv::HandleVisitor::enterModule(const ModulePtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::HandleVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 // The handle names keep the name as written: a class named delete is

@@ -100,16 +100,16 @@ bool Morv::ImplVisitor::enterModule(const ModulePtr& p)
     }
     for (const string& name : includes)
     {
-        H << nl << "#include <" << name << ">";
+        writeIndentedDirective(H, "#include <" + name + ">");
     }
 
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << '{';
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::ImplVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << '}';
+    closeNamespace(H);
 
     _wideStrings.leave();
 }

@@ -37,13 +37,13 @@ bool Morv::ObjectDeclVisitor::enterModule(const ModulePtr& m)
     {
         return false;
     }
-    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    openModuleNamespace(H, m);
     return true;
 }
 
 void Morv::ObjectDeclVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 void Morv::ObjectDeclVisitor::onClassDecl(const ClassDeclPtr& d)
@@ -71,13 +71,13 @@ bool Morv::ObjectVisitor::enterModule(const ModulePtr& m)
         return false;
     }
     _wideStrings.enter(m);
-    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    openModuleNamespace(H, m);
     return true;
 }
 
 void Morv::ObjectVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
     _wideStrings.leave();
 }
 
@@ -487,8 +487,6 @@ void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
     const string scoped = escapeName(p->scopedName());
     const string plainScoped = withoutLeadingColons(scoped);
     const string factory = factoryClass(p);
-    const string factoryPtr = objectFactoryHandle(p);
-    const string init = factoryInitClass(p);
 
     H << bl << nl << "static const ::Zeq::ObjectFactoryPtr& zeq_factory();";
 
@@ -501,28 +499,15 @@ void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
     C << bl << nl << "virtual void" << nl << "destroy()" << sb << eb;
     C << eb << ";";
 
-    C << bl << nl << "static ::Zeq::ObjectFactoryPtr " << factoryPtr << " = new " << factory << ";";
-
-    C << bl << nl << "const ::Zeq::ObjectFactoryPtr&" << nl << plainScoped << "::zeq_factory()" << sb;
-    C << nl << "return " << factoryPtr << ";";
-    C << eb;
-
-    C << bl << nl << "class " << init << sb;
-    C << dec << nl << "public:" << inc;
-    C << bl << nl << init << "()" << sb;
-    C << nl << "::ZeqInternal::factoryTable->addObjectFactory(" << scoped << "::zeq_staticId(), " << scoped
-      << "::zeq_factory());";
-    C << eb;
-    C << bl << nl << "~" << init << "()" << sb;
-    C << nl << "::ZeqInternal::factoryTable->removeObjectFactory(" << scoped << "::zeq_staticId());";
-    C << eb;
-    C << eb << ";";
-
-    C << bl << nl << "static " << init << " " << factoryInitObject(p) << ";";
-
-    C << bl << nl << "#ifdef __APPLE__";
-    C << nl << "extern \"C\" { void " << factoryInitializer(p) << "() {} }";
-    C << nl << "#endif";
+    FactoryRegistration registration;
+    registration.definition = p;
+    registration.handleType = "::Zeq::ObjectFactoryPtr";
+    registration.handle = objectFactoryHandle(p);
+    registration.accessorOwner = plainScoped;
+    registration.addStatement =
+        "::ZeqInternal::factoryTable->addObjectFactory(" + scoped + "::zeq_staticId(), " + scoped + "::zeq_factory());";
+    registration.removeStatement = "::ZeqInternal::factoryTable->removeObjectFactory(" + scoped + "::zeq_staticId());";
+    writeFactoryRegistration(C, registration);
 }
 
 void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtectedSection)

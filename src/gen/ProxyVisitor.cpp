@@ -133,13 +133,13 @@ bool Morv::ProxyDeclVisitor::enterUnit(const UnitPtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace ZeqProxy" << nl << "{";
+    openNamespace(H, "ZeqProxy");
     return true;
 }
 
 void Morv::ProxyDeclVisitor::leaveUnit(const UnitPtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 bool Morv::ProxyDeclVisitor::enterModule(const ModulePtr& p)
@@ -148,13 +148,13 @@ bool Morv::ProxyDeclVisitor::enterModule(const ModulePtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::ProxyDeclVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
@@ -173,13 +173,13 @@ bool Morv::ProxyVisitor::enterUnit(const UnitPtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace ZeqProxy" << nl << "{";
+    openNamespace(H, "ZeqProxy");
     return true;
 }
 
 void Morv::ProxyVisitor::leaveUnit(const UnitPtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 bool Morv::ProxyVisitor::enterModule(const ModulePtr& p)
@@ -189,13 +189,13 @@ bool Morv::ProxyVisitor::enterModule(const ModulePtr& p)
         return false;
     }
     _wideStrings.enter(p);
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::ProxyVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
     _wideStrings.leave();
 }
 
@@ -414,14 +414,14 @@ void Morv::ProxyVisitor::writeAsyncStubs(const ClassDefPtr& cl, const OperationP
     const string callback = escapeName(cl->scopePrefix()) + amiCallbackHandle(cl, p) + "&";
     const StubLists l = stubLists(p, _wideStrings.isWide());
 
-    H << nl << "#ifdef ZEQE_HAS_AMI";
+    writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
     H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << l.asyncTypes << epar << ';';
     H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << l.asyncTypes
       << "const ::Zeq::Context&" << epar << ';';
-    H << nl << "#endif";
+    writeIndentedDirective(H, "#endif");
 
     const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + asyncStub(p)));
-    C << nl << "#ifdef ZEQE_HAS_AMI";
+    writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
     C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << l.asyncDeclarations
       << epar;
     C << sb;
@@ -432,5 +432,5 @@ void Morv::ProxyVisitor::writeAsyncStubs(const ClassDefPtr& cl, const OperationP
     C << sb;
     C << nl << "return __cb->__invoke" << spar << "this" << l.asyncArguments << "&__ctx" << epar << ';';
     C << eb;
-    C << nl << "#endif";
+    writeIndentedDirective(C, "#endif");
 }

@@ -116,13 +116,13 @@ Morv::TypesVisitor::TypesVisitor(Output& h, Output& c, const string& exportSymbo
 bool Morv::TypesVisitor::enterModule(const ModulePtr& m)
 {
     _wideStrings.enter(m);
-    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    openModuleNamespace(H, m);
     return true;
 }
 
 void Morv::TypesVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
     _wideStrings.leave();
 }
 
@@ -281,9 +281,12 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
         const string literal = stringLiteral(c->value());
         if (isWideString(type, _wideStrings.isWide(), metadata))
         {
-            H << zi << nl << "#ifdef ZEQE_HAS_WSTRING" << ri << nl << "L" << literal;
-            H << zi << nl << "#else" << ri << nl << literal;
-            H << zi << nl << "#endif" << ri << nl;
+            writeDirective(H, "#ifdef ZEQE_HAS_WSTRING");
+            H << nl << "L" << literal;
+            writeDirective(H, "#else");
+            H << nl << literal;
+            writeDirective(H, "#endif");
+            H << nl;
         }
         else
         {
@@ -643,7 +646,6 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
     {
         const DataMemberList own = e->dataMembers();
         const string factory = factoryClass(e);
-        const string init = factoryInitClass(e);
         // The type id is the unescaped scoped name: the runtime matches it
         // against the key under which the factory is registered below.
         const string typeId = e->scopedName();
@@ -686,25 +688,15 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << nl << "throw " << fullScoped << "();" << eb;
         C << eb << ";";
 
-        C << bl << nl << "static ::ZeqInternal::UserExceptionFactoryPtr " << exceptionFactoryHandle(e) << " = new "
-          << factory << ";";
-
-        C << bl << nl << "const ::ZeqInternal::UserExceptionFactoryPtr&" << nl << scoped << "::zeq_factory()" << sb;
-        C << nl << "return " << exceptionFactoryHandle(e) << ";" << eb;
-
-        C << bl << nl << "class " << init << sb << dec << nl << "public:" << inc;
-        C << bl << nl << init << "()" << sb;
-        C << nl << "::ZeqInternal::factoryTable->addExceptionFactory(\"" << typeId << "\", " << fullScoped
-          << "::zeq_factory());" << eb;
-        C << bl << nl << "~" << init << "()" << sb;
-        C << nl << "::ZeqInternal::factoryTable->removeExceptionFactory(\"" << typeId << "\");" << eb;
-        C << eb << ";";
-
-        C << bl << nl << "static " << init << " " << factoryInitObject(e) << ";";
-
-        C << bl << nl << "#ifdef __APPLE__";
-        C << nl << "extern \"C\" { void " << factoryInitializer(e) << "() {} }";
-        C << nl << "#endif";
+        FactoryRegistration registration;
+        registration.definition = e;
+        registration.handleType = "::ZeqInternal::UserExceptionFactoryPtr";
+        registration.handle = exceptionFactoryHandle(e);
+        registration.accessorOwner = scoped;
+        registration.addStatement =
+            "::ZeqInternal::factoryTable->addExceptionFactory(\"" + typeId + "\", " + fullScoped + "::zeq_factory());";
+        registration.removeStatement = "::ZeqInternal::factoryTable->removeExceptionFactory(\"" + typeId + "\");";
+        writeFactoryRegistration(C, registration);
     }
 
     H << eb << ';';
