@@ -2,6 +2,7 @@
 
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
+#include "cppmap/OperationView.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -67,74 +68,39 @@ void Morv::AsyncVisitor::leaveClassDef(const ClassDefPtr&)
 
 void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
 {
-    ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
-    if (cl->isLocal())
+    const OperationView v(p, _wideStrings.isWide());
+    if (!v.isAsynchronous)
     {
         return;
     }
-    if (!cl->hasMetadataEntry(MetadataEntry::ami) && !p->hasMetadataEntry(MetadataEntry::ami))
-    {
-        return;
-    }
+    const ClassDefPtr cl = v.cls;
 
     // Names are built from the unescaped Morv names: the prefixes keep a
     // keyword from standing alone, and the proxy's async stubs and the
     // operation-name constants are spelled the same way.
-    const string name = p->name();
-    const string className = cl->name();
     const string classScope = escapeName(cl->scopePrefix());
     const string cbName = amiCallbackClass(cl, p);
     const string cbScoped = classScope + cbName;
-    const string proxyName = classScope + proxyHandle(className);
+    const string proxyName = classScope + proxyHandle(cl->name());
     const string opNameConst = nameConstant(p);
 
-    TypePtr ret = p->returnType();
+    const TypePtr ret = v.returnType;
     const StringList opMetadata = p->metadata();
-
-    ParamDeclList inParams;
-    ParamDeclList outParams;
+    const ParamDeclList& inParams = v.inParams;
+    const ParamDeclList& outParams = v.outParams;
 
     // The callback receives every value by value or constant reference, so
     // results and out parameters are spelled in their in-parameter form.
-    vector<string> responseTypes;
-    vector<string> responseArgs;
-    if (ret)
-    {
-        responseTypes.push_back(inTypeString(ret, _wideStrings.isWide(), opMetadata));
-        responseArgs.push_back("__ret");
-    }
-
-    vector<string> invokeTypes;
-    vector<string> invokeDecls;
-    invokeTypes.push_back("const " + proxyName + "&");
-    invokeDecls.push_back("const " + proxyName + "& __prx");
-
-    for (const ParamDeclPtr& q : p->parameters())
-    {
-        const string type = inTypeString(q->type(), _wideStrings.isWide(), q->metadata());
-        const string paramName = escapeName(q->name());
-        if (q->isOutParam())
-        {
-            outParams.push_back(q);
-            responseTypes.push_back(type);
-            responseArgs.push_back(paramName);
-        }
-        else
-        {
-            inParams.push_back(q);
-            invokeTypes.push_back(type);
-            invokeDecls.push_back(type + " " + paramName);
-        }
-    }
-    invokeTypes.push_back("const ::Zeq::Context*");
-    invokeDecls.push_back("const ::Zeq::Context* __ctx");
+    const vector<string>& responseTypes = v.responseTypes;
+    const vector<string>& responseArgs = v.responseArgumentNames;
 
     writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
     H << bl << nl << "class " << _dllExport << cbName << " : public ::ZeqInternal::OutgoingAsync" << sb;
     H << dec << nl << "public:" << inc;
     H << bl << nl << "virtual void zeq_response" << spar << responseTypes << epar << " = 0;";
     H << nl << "virtual void zeq_exception(const ::Zeq::Exception&) = 0;";
-    H << bl << nl << "bool __invoke" << spar << invokeTypes << epar << ";";
+    H << bl << nl << "bool __invoke" << spar << ("const " + proxyName + "&") << v.inTypes << "const ::Zeq::Context*"
+      << epar << ";";
     H << bl << dec << nl << "protected:" << inc;
     H << bl << nl << "virtual void __response(bool);";
     H << eb << ';';
@@ -145,7 +111,8 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
 
     writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
 
-    C << bl << nl << "bool" << nl << cbDefName << "::__invoke" << spar << invokeDecls << epar << sb;
+    C << bl << nl << "bool" << nl << cbDefName << "::__invoke" << spar << ("const " + proxyName + "& __prx")
+      << v.inDeclarations << "const ::Zeq::Context* __ctx" << epar << sb;
     C << nl << "__acquireCallback(__prx);";
     C << nl << "try" << sb;
     if (p->hasOutputs())

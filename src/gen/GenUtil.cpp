@@ -73,12 +73,6 @@ string Morv::withoutLeadingColons(const string& name)
     return startsWith(name, "::") ? name.substr(2) : name;
 }
 
-bool Morv::isConstOperation(const OperationPtr& operation)
-{
-    return operation->mode() == OperationMode::Nonmutating ||
-           operation->hasMetadataEntry(MetadataEntry::constOperation);
-}
-
 string Morv::memberInTypeString(const DataMemberPtr& member, bool useWide)
 {
     StringList metadata;

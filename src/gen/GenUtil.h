@@ -53,11 +53,6 @@ void writeGuardedCatchAll(ZeqUtilInternal::Output& out);
 // (M::C::f, not ::M::C::f).
 std::string withoutLeadingColons(const std::string& name);
 
-// Whether the servant's functions for the operation are const: its mode as
-// written is nonmutating (the "nonmutating" metadata changes only what goes
-// on the wire), or it carries "cpp:const".
-bool isConstOperation(const OperationPtr& operation);
-
 // The type of the constructor parameter that initializes a data member (of
 // an exception or a class). Array and range entries mean something only
 // for operation parameters and a member's declaration ignores them, so a

@@ -1,6 +1,7 @@
 #include "gen/ImplVisitor.h"
 
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/OperationView.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
 #include "support/StringUtil.h"
@@ -17,11 +18,11 @@ namespace
 // Morv parameter of that name would be declared twice, so then the context
 // takes the name the servant's dispatch gives it; Morv names hold no
 // underscore, so that one can never clash.
-string currentParamName(const Morv::ParamDeclList& params)
+string currentParamName(const vector<string>& escapedNames)
 {
-    for (const Morv::ParamDeclPtr& q : params)
+    for (const string& name : escapedNames)
     {
-        if (Morv::escapeName(q->name()) == "current")
+        if (name == "current")
         {
             return "__current";
         }
@@ -29,13 +30,16 @@ string currentParamName(const Morv::ParamDeclList& params)
     return "current";
 }
 
-string paramTypeString(const Morv::ParamDeclPtr& q, bool useWstring)
+// A sample's parameter list, one parameter a line, aligned under the first
+// one and ended by the current-context parameter.
+void writeParameterList(Output& out, const vector<string>& params, const string& current)
 {
-    if (q->isOutParam())
+    out << '(' << ai;
+    for (const string& param : params)
     {
-        return Morv::outTypeString(q->type(), useWstring, q->metadata());
+        out << param << ',' << nl;
     }
-    return Morv::inTypeString(q->type(), useWstring, q->metadata());
+    out << current << ri << ')';
 }
 
 // The sample headers that hold the sample classes of the abstract bases
@@ -146,8 +150,9 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
 
     for (const OperationPtr& op : p->operations())
     {
-        writeDeclaration(op);
-        writeDefinition(op, qualifier);
+        const OperationView v(op, _wideStrings.isWide());
+        writeDeclaration(v);
+        writeDefinition(v, qualifier);
     }
 
     H << eb << ';';
@@ -159,70 +164,37 @@ void Morv::ImplVisitor::leaveClassDef(const ClassDefPtr&)
     _wideStrings.leave();
 }
 
-void Morv::ImplVisitor::writeDeclaration(const OperationPtr& p)
+void Morv::ImplVisitor::writeDeclaration(const OperationView& v)
 {
-    const ParamDeclList params = p->parameters();
-
-    H << bl << nl << "virtual " << returnTypeString(p->returnType(), _wideStrings.isWide(), p->metadata()) << ' '
-      << escapeName(p->name()) << '(' << ai;
-    bool first = true;
-    for (const ParamDeclPtr& q : params)
-    {
-        if (!first)
-        {
-            H << ',' << nl;
-        }
-        first = false;
-        H << paramTypeString(q, _wideStrings.isWide());
-    }
-    if (!params.empty())
-    {
-        H << ',' << nl;
-    }
-    H << "const Zeq::Current&" << ri << ')';
-    if (isConstOperation(p))
+    H << bl << nl << "virtual " << v.resultType << ' ' << v.escapedName;
+    writeParameterList(H, v.signatureTypes, "const Zeq::Current&");
+    if (v.isConst)
     {
         H << " const";
     }
     H << ';';
 }
 
-void Morv::ImplVisitor::writeDefinition(const OperationPtr& p, const string& classQualifier)
+void Morv::ImplVisitor::writeDefinition(const OperationView& v, const string& classQualifier)
 {
-    const ParamDeclList params = p->parameters();
-
-    C << bl << nl << returnTypeString(p->returnType(), _wideStrings.isWide(), p->metadata());
-    C << nl << classQualifier << escapeName(p->name()) << '(' << ai;
-    bool first = true;
-    for (const ParamDeclPtr& q : params)
-    {
-        if (!first)
-        {
-            C << ',' << nl;
-        }
-        first = false;
-        C << paramTypeString(q, _wideStrings.isWide()) << ' ' << escapeName(q->name());
-    }
-    if (!params.empty())
-    {
-        C << ',' << nl;
-    }
-    C << "const Zeq::Current& " << currentParamName(params) << ri << ')';
-    if (isConstOperation(p))
+    C << bl << nl << v.resultType;
+    C << nl << classQualifier << v.escapedName;
+    writeParameterList(C, v.signatureDeclarations, "const Zeq::Current& " + currentParamName(v.argumentNames));
+    if (v.isConst)
     {
         C << " const";
     }
     C << sb;
-    if (p->returnType())
+    if (v.returnType)
     {
-        writeReturn(p);
+        writeReturn(v);
     }
     C << eb;
 }
 
-void Morv::ImplVisitor::writeReturn(const OperationPtr& p)
+void Morv::ImplVisitor::writeReturn(const OperationView& v)
 {
-    const TypePtr type = p->returnType();
+    const TypePtr type = v.returnType;
 
     BuiltinPtr builtin = BuiltinPtr::dynamicCast(type);
     if (builtin)
@@ -244,7 +216,7 @@ void Morv::ImplVisitor::writeReturn(const OperationPtr& p)
         {
             // The declared result decides between the narrow and the
             // wide string; a default of the other kind would not convert.
-            C << nl << "return " << returnTypeString(type, _wideStrings.isWide(), p->metadata()) << "();";
+            C << nl << "return " << v.resultType << "();";
             return;
         }
         case BuiltinKind::Byte:
@@ -291,7 +263,7 @@ void Morv::ImplVisitor::writeReturn(const OperationPtr& p)
     {
         // Spelled as the result is declared: the array and range forms are
         // views for in parameters and do not convert to the sequence type.
-        C << nl << "return " << typeString(seq, _wideStrings.isWide(), p->metadata(), false) << "();";
+        C << nl << "return " << v.resultType << "();";
         return;
     }
 

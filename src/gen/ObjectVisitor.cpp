@@ -1,6 +1,7 @@
 #include "gen/ObjectVisitor.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
+#include "cppmap/OperationView.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -257,47 +258,32 @@ void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 {
-    const ClassDefPtr cls = ClassDefPtr::dynamicCast(op->container());
+    const OperationView v(op, _wideStrings.isWide());
+    const ClassDefPtr cls = v.cls;
     const string name = op->name();
-    const string retS = returnTypeString(op->returnType(), _wideStrings.isWide(), op->metadata());
+    const string& retS = v.resultType;
+    const ParamDeclList& inParams = v.inParams;
+    const ParamDeclList& outParams = v.outParams;
 
-    ParamDeclList inParams;
-    ParamDeclList outParams;
+    // One text each, not a parameter list of the writer: the declaration
+    // and the call stand on one line with the current-context parameter.
     string signature = "(";
-    string args = "(";
-    const ParamDeclList params = op->parameters();
-    for (ParamDeclList::const_iterator q = params.begin(); q != params.end(); ++q)
+    for (const string& type : v.signatureTypes)
     {
-        if (q != params.begin())
-        {
-            signature += ", ";
-            args += ", ";
-        }
-        if ((*q)->isOutParam())
-        {
-            outParams.push_back(*q);
-            signature += outTypeString((*q)->type(), _wideStrings.isWide(), (*q)->metadata());
-        }
-        else
-        {
-            inParams.push_back(*q);
-            signature += inTypeString((*q)->type(), _wideStrings.isWide(), (*q)->metadata());
-        }
-        args += escapeName((*q)->name());
-    }
-    if (!params.empty())
-    {
-        signature += ", ";
-        args += ", ";
+        signature += type + ", ";
     }
     signature += "const ::Zeq::Current& = ::Zeq::Current())";
+    string args = "(";
+    for (const string& arg : v.argumentNames)
+    {
+        args += arg + ", ";
+    }
     args += "__current)";
 
-    const string isConst = isConstOperation(op) ? " const" : "";
+    const string isConst = v.isConst ? " const" : "";
     const ExceptionList throws = op->throwsList();
 
-    H << bl << nl << deprecationPrefix(op, cls) << "virtual " << retS << " " << escapeName(name) << signature << isConst
-      << " = 0;";
+    H << bl << nl << v.deprecation << "virtual " << retS << " " << v.escapedName << signature << isConst << " = 0;";
 
     // A local object is called only in its own process: it is never
     // dispatched, and its operations may take local types, which have no
@@ -341,7 +327,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     {
         C << retS << " __ret = ";
     }
-    C << escapeName(name) << args << ";";
+    C << v.escapedName << args << ";";
     writeParamsMarshal(C, outParams, op->returnType(), op->metadata(), false);
     if (op->outputsCarryClasses())
     {

@@ -3,6 +3,7 @@
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
 #include "cppmap/MetadataKeys.h"
+#include "cppmap/OperationView.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -16,50 +17,6 @@ using namespace ZeqUtilInternal;
 
 namespace
 {
-
-// The parameter lists of one operation's stubs, each element one piece of
-// a parameter list. The asynchronous lists hold the in parameters only: the
-// callback receives the results.
-struct StubLists
-{
-    vector<string> types;
-    vector<string> declarations;
-    vector<string> arguments;
-    vector<string> asyncTypes;
-    vector<string> asyncDeclarations;
-    vector<string> asyncArguments;
-    Morv::ParamDeclList inParams;
-    Morv::ParamDeclList outParams;
-};
-
-StubLists stubLists(const Morv::OperationPtr& op, bool wideStringDefault)
-{
-    StubLists l;
-    for (const Morv::ParamDeclPtr& p : op->parameters())
-    {
-        const string name = Morv::escapeName(p->name());
-        if (p->isOutParam())
-        {
-            const string type = Morv::outTypeString(p->type(), wideStringDefault, p->metadata());
-            l.types.push_back(type);
-            l.declarations.push_back(type + " " + name);
-            l.arguments.push_back(name);
-            l.outParams.push_back(p);
-        }
-        else
-        {
-            const string type = Morv::inTypeString(p->type(), wideStringDefault, p->metadata());
-            l.types.push_back(type);
-            l.declarations.push_back(type + " " + name);
-            l.arguments.push_back(name);
-            l.asyncTypes.push_back(type);
-            l.asyncDeclarations.push_back(type + " " + name);
-            l.asyncArguments.push_back(name);
-            l.inParams.push_back(p);
-        }
-    }
-    return l;
-}
 
 // The typed factory operations that hide the untyped ones of
 // ::ZeqProxy::Zeq::Object. Guard names the feature macro a group depends on;
@@ -264,32 +221,32 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 
 void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
-    const ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
-    const string name = p->name();
-    const string escaped = escapeName(name);
+    const OperationView v(p, _wideStrings.isWide());
+    const string& escaped = v.escapedName;
     const string opNameConstant = nameConstant(p);
-    const TypePtr ret = p->returnType();
-    const string retS = returnTypeString(ret, _wideStrings.isWide(), p->metadata());
-    const string deprecate = deprecationPrefix(p, cl);
-    const StubLists l = stubLists(p, _wideStrings.isWide());
+    const TypePtr ret = v.returnType;
+    const string& retS = v.resultType;
+    const string& deprecate = v.deprecation;
     const char* const returnKeyword = ret ? "return " : "";
 
     // The public stubs pass a null context, or the caller's, to the one
     // private member that performs the call.
-    H << bl << nl << deprecate << retS << ' ' << escaped << spar << l.declarations << epar;
+    H << bl << nl << deprecate << retS << ' ' << escaped << spar << v.signatureDeclarations << epar;
     H << sb;
-    H << nl << returnKeyword << escaped << spar << l.arguments << "0" << epar << ';';
+    H << nl << returnKeyword << escaped << spar << v.argumentNames << "0" << epar << ';';
     H << eb;
-    H << nl << deprecate << retS << ' ' << escaped << spar << l.declarations << "const ::Zeq::Context& __ctx" << epar;
+    H << nl << deprecate << retS << ' ' << escaped << spar << v.signatureDeclarations << "const ::Zeq::Context& __ctx"
+      << epar;
     H << sb;
-    H << nl << returnKeyword << escaped << spar << l.arguments << "&__ctx" << epar << ';';
+    H << nl << returnKeyword << escaped << spar << v.argumentNames << "&__ctx" << epar << ';';
     H << eb;
     H << nl << dec << nl << "private:" << inc;
-    H << bl << nl << _dllExport << retS << ' ' << escaped << spar << l.types << "const ::Zeq::Context*" << epar << ';';
+    H << bl << nl << _dllExport << retS << ' ' << escaped << spar << v.signatureTypes << "const ::Zeq::Context*" << epar
+      << ';';
     H << nl << dec << nl << "public:" << inc;
 
     C << bl << nl << retS << nl << withoutLeadingColons(proxyClass(escapeName(p->scopedName()))) << spar
-      << l.declarations << "const ::Zeq::Context* __ctx" << epar;
+      << v.signatureDeclarations << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";
     C << nl << "while(true)";
@@ -304,12 +261,12 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     C << nl << "__handler = __getRequestHandler();";
     C << nl << "::ZeqInternal::Outgoing __outS(__handler.get(), _reference.get(), " << opNameConstant << ", "
       << operationModeString(p->effectiveMode()) << ", __ctx);";
-    if (!l.inParams.empty())
+    if (!v.inParams.empty())
     {
         C << nl << "try";
         C << sb;
         C << nl << "::ZeqInternal::BasicStream* __os = __outS.os();";
-        writeParamsMarshal(C, l.inParams, TypePtr(), StringList(), true);
+        writeParamsMarshal(C, v.inParams, TypePtr(), StringList(), true);
         if (p->inParamsCarryClasses())
         {
             C << nl << "__os->writePendingObjects();";
@@ -354,10 +311,10 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     // Out parameters are the caller's references; only the result needs a
     // local.
     writeLocalDeclarations(C, ParamDeclList(), ret, p->metadata(), _wideStrings.isWide(), false);
-    if (ret || !l.outParams.empty())
+    if (ret || !v.outParams.empty())
     {
         C << nl << "::ZeqInternal::BasicStream* __is = __outS.is();";
-        writeParamsUnmarshal(C, l.outParams, ret, p->metadata(), false);
+        writeParamsUnmarshal(C, v.outParams, ret, p->metadata(), false);
         if (p->outputsCarryClasses())
         {
             C << nl << "__is->readPendingObjects();";
@@ -399,38 +356,37 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     C << eb;
     C << eb;
 
-    writeAsyncStubs(cl, p);
+    writeAsyncStubs(v);
 }
 
 // The callback classes these stubs take exist only for non-local classes
 // (AsyncVisitor writes none for a local one), so a local class gets no
 // asynchronous stubs either: they would name an undeclared type.
-void Morv::ProxyVisitor::writeAsyncStubs(const ClassDefPtr& cl, const OperationPtr& p)
+void Morv::ProxyVisitor::writeAsyncStubs(const OperationView& v)
 {
-    if (!cl || cl->isLocal() || !(cl->hasMetadataEntry(MetadataEntry::ami) || p->hasMetadataEntry(MetadataEntry::ami)))
+    if (!v.isAsynchronous)
     {
         return;
     }
-    const string callback = escapeName(cl->scopePrefix()) + amiCallbackHandle(cl, p) + "&";
-    const StubLists l = stubLists(p, _wideStrings.isWide());
+    const OperationPtr& p = v.operation;
+    const string callback = escapeName(v.cls->scopePrefix()) + amiCallbackHandle(v.cls, p) + "&";
 
     writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
-    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << l.asyncTypes << epar << ';';
-    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << l.asyncTypes
+    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes << epar << ';';
+    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes
       << "const ::Zeq::Context&" << epar << ';';
     writeIndentedDirective(H, "#endif");
 
     const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + asyncStub(p)));
     writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
-    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << l.asyncDeclarations
-      << epar;
+    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << v.inDeclarations << epar;
     C << sb;
-    C << nl << "return __cb->__invoke" << spar << "this" << l.asyncArguments << "0" << epar << ';';
+    C << nl << "return __cb->__invoke" << spar << "this" << v.inArgumentNames << "0" << epar << ';';
     C << eb;
-    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << l.asyncDeclarations
+    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << v.inDeclarations
       << "const ::Zeq::Context& __ctx" << epar;
     C << sb;
-    C << nl << "return __cb->__invoke" << spar << "this" << l.asyncArguments << "&__ctx" << epar << ';';
+    C << nl << "return __cb->__invoke" << spar << "this" << v.inArgumentNames << "&__ctx" << epar << ';';
     C << eb;
     writeIndentedDirective(C, "#endif");
 }

@@ -2,6 +2,7 @@
 #define MORV_GEN_PROXYVISITOR_H
 
 #include "cppmap/Metadata.h"
+#include "cppmap/OperationView.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -67,7 +68,7 @@ public:
     void onOperation(const OperationPtr&) override;
 
 private:
-    void writeAsyncStubs(const ClassDefPtr&, const OperationPtr&);
+    void writeAsyncStubs(const OperationView&);
 
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
