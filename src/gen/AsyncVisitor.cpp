@@ -73,46 +73,56 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     {
         return;
     }
-    const ClassDefPtr cl = v.cls;
-
-    // Names are built from the unescaped Morv names: the prefixes keep a
-    // keyword from standing alone, and the proxy's async stubs and the
-    // operation-name constants are spelled the same way.
-    const string classScope = escapeName(cl->scopePrefix());
-    const string cbName = amiCallbackClass(cl, p);
-    const string cbScoped = classScope + cbName;
-    const string proxyName = classScope + proxyHandle(cl->name());
-    const string opNameConst = nameConstant(p);
-
-    const TypePtr ret = v.returnType;
-    const StringList opMetadata = p->metadata();
-    const ParamDeclList& inParams = v.inParams;
-    const ParamDeclList& outParams = v.outParams;
-
-    // The callback receives every value by value or constant reference, so
-    // results and out parameters are spelled in their in-parameter form.
-    const vector<string>& responseTypes = v.responseTypes;
-    const vector<string>& responseArgs = v.responseArgumentNames;
 
     writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
-    H << bl << nl << "class " << _dllExport << cbName << " : public ::ZeqInternal::OutgoingAsync" << sb;
+    writeCallbackClass(v);
+    writeIndentedDirective(H, "#endif");
+
+    writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
+    writeInvoke(v);
+    writeResponse(v);
+    writeIndentedDirective(C, "#endif");
+}
+
+// Names are built from the unescaped Morv names (GeneratedNames): the
+// prefixes keep a keyword from standing alone, and the proxy's async stubs
+// and the operation-name constants are spelled the same way.
+string Morv::AsyncVisitor::callbackScoped(const OperationView& v)
+{
+    return escapeName(v.cls->scopePrefix()) + amiCallbackClass(v.cls, v.operation);
+}
+
+string Morv::AsyncVisitor::proxyName(const OperationView& v)
+{
+    return escapeName(v.cls->scopePrefix()) + proxyHandle(v.cls->name());
+}
+
+// The callback receives every value by value or constant reference, so
+// results and out parameters are spelled in their in-parameter form.
+void Morv::AsyncVisitor::writeCallbackClass(const OperationView& v)
+{
+    H << bl << nl << "class " << _dllExport << amiCallbackClass(v.cls, v.operation)
+      << " : public ::ZeqInternal::OutgoingAsync" << sb;
     H << dec << nl << "public:" << inc;
-    H << bl << nl << "virtual void zeq_response" << spar << responseTypes << epar << " = 0;";
+    H << bl << nl << "virtual void zeq_response" << spar << v.responseTypes << epar << " = 0;";
     H << nl << "virtual void zeq_exception(const ::Zeq::Exception&) = 0;";
-    H << bl << nl << "bool __invoke" << spar << ("const " + proxyName + "&") << v.inTypes << "const ::Zeq::Context*"
+    H << bl << nl << "bool __invoke" << spar << ("const " + proxyName(v) + "&") << v.inTypes << "const ::Zeq::Context*"
       << epar << ";";
     H << bl << dec << nl << "protected:" << inc;
     H << bl << nl << "virtual void __response(bool);";
     H << eb << ';';
-    H << bl << nl << "typedef ::ZeqUtil::Handle< " << cbScoped << "> " << amiCallbackHandle(cl, p) << ";";
-    writeIndentedDirective(H, "#endif");
+    H << bl << nl << "typedef ::ZeqUtil::Handle< " << callbackScoped(v) << "> " << amiCallbackHandle(v.cls, v.operation)
+      << ";";
+}
 
-    const string cbDefName = cbScoped.substr(2);
+// Marshals the in parameters and sends the request.
+void Morv::AsyncVisitor::writeInvoke(const OperationView& v)
+{
+    const OperationPtr& p = v.operation;
+    const string opNameConst = nameConstant(p);
 
-    writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
-
-    C << bl << nl << "bool" << nl << cbDefName << "::__invoke" << spar << ("const " + proxyName + "& __prx")
-      << v.inDeclarations << "const ::Zeq::Context* __ctx" << epar << sb;
+    C << bl << nl << "bool" << nl << withoutLeadingColons(callbackScoped(v)) << "::__invoke" << spar
+      << ("const " + proxyName(v) + "& __prx") << v.inDeclarations << "const ::Zeq::Context* __ctx" << epar << sb;
     C << nl << "__acquireCallback(__prx);";
     C << nl << "try" << sb;
     if (p->hasOutputs())
@@ -120,7 +130,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
         C << nl << "__prx->__checkTwowayOnly(" << opNameConst << ");";
     }
     C << nl << "__prepare(__prx, " << opNameConst << ", " << operationModeString(p->effectiveMode()) << ", __ctx);";
-    writeParamsMarshal(C, inParams, TypePtr(), StringList(), true);
+    writeParamsMarshal(C, v.inParams, TypePtr(), StringList(), true);
     if (p->inParamsCarryClasses())
     {
         C << nl << "__os->writePendingObjects();";
@@ -134,8 +144,18 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     C << eb;
     writeGuardedCatchAll(C);
     C << eb;
+}
 
-    C << bl << nl << "void" << nl << cbDefName << "::__response(bool __ok)" << sb;
+// Reads the reply and hands it to zeq_response, or the exception to
+// zeq_exception.
+void Morv::AsyncVisitor::writeResponse(const OperationView& v)
+{
+    const OperationPtr& p = v.operation;
+    const TypePtr& ret = v.returnType;
+    const StringList opMetadata = p->metadata();
+    const ParamDeclList& outParams = v.outParams;
+
+    C << bl << nl << "void" << nl << withoutLeadingColons(callbackScoped(v)) << "::__response(bool __ok)" << sb;
     // In-parameter forms, so that the array and range mappings of the
     // values handed to zeq_response apply to the locals too.
     writeLocalDeclarations(C, outParams, ret, opMetadata, _wideStrings.isWide(), true);
@@ -194,7 +214,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     if (respondInTry)
     {
         C << nl << "__responded = true;";
-        C << nl << "zeq_response" << spar << responseArgs << epar << ';';
+        C << nl << "zeq_response" << spar << v.responseArgumentNames << epar << ';';
     }
     C << eb;
     C << nl << "catch(const ::Zeq::LocalException& __ex)" << sb;
@@ -210,10 +230,8 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     writeGuardedCatchAll(C);
     if (!respondInTry)
     {
-        C << nl << "zeq_response" << spar << responseArgs << epar << ';';
+        C << nl << "zeq_response" << spar << v.responseArgumentNames << epar << ';';
     }
     C << nl << "__releaseCallback();";
     C << eb;
-
-    writeIndentedDirective(C, "#endif");
 }

@@ -222,15 +222,20 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
     const OperationView v(p, _wideStrings.isWide());
+    writeInlineStubs(v);
+    writeCall(v);
+    writeAsyncStubs(v);
+}
+
+// The public stubs pass a null context, or the caller's, to the one private
+// member that performs the call. Header, inside the proxy class.
+void Morv::ProxyVisitor::writeInlineStubs(const OperationView& v)
+{
     const string& escaped = v.escapedName;
-    const string opNameConstant = nameConstant(p);
-    const TypePtr ret = v.returnType;
     const string& retS = v.resultType;
     const string& deprecate = v.deprecation;
-    const char* const returnKeyword = ret ? "return " : "";
+    const char* const returnKeyword = v.returnType ? "return " : "";
 
-    // The public stubs pass a null context, or the caller's, to the one
-    // private member that performs the call.
     H << bl << nl << deprecate << retS << ' ' << escaped << spar << v.signatureDeclarations << epar;
     H << sb;
     H << nl << returnKeyword << escaped << spar << v.argumentNames << "0" << epar << ';';
@@ -244,8 +249,18 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     H << bl << nl << _dllExport << retS << ' ' << escaped << spar << v.signatureTypes << "const ::Zeq::Context*" << epar
       << ';';
     H << nl << dec << nl << "public:" << inc;
+}
 
-    C << bl << nl << retS << nl << withoutLeadingColons(proxyClass(escapeName(p->scopedName()))) << spar
+// The private member that drives ::ZeqInternal::Outgoing: marshals the in
+// parameters, sends, retries where the mode allows it and unmarshals the
+// outputs. Source, at file level.
+void Morv::ProxyVisitor::writeCall(const OperationView& v)
+{
+    const OperationPtr& p = v.operation;
+    const string opNameConstant = nameConstant(p);
+    const TypePtr& ret = v.returnType;
+
+    C << bl << nl << v.resultType << nl << withoutLeadingColons(proxyClass(escapeName(p->scopedName()))) << spar
       << v.signatureDeclarations << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";
@@ -355,8 +370,6 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     writeGuardedCatchAll(C);
     C << eb;
     C << eb;
-
-    writeAsyncStubs(v);
 }
 
 // The callback classes these stubs take exist only for non-local classes

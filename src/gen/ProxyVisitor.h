@@ -68,6 +68,8 @@ public:
     void onOperation(const OperationPtr&) override;
 
 private:
+    void writeInlineStubs(const OperationView&);
+    void writeCall(const OperationView&);
     void writeAsyncStubs(const OperationView&);
 
     ZeqUtilInternal::Output& H;
