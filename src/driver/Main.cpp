@@ -120,8 +120,13 @@ vector<string> outputsOf(const Settings& s, const string& base)
 string samePlace(const string& name)
 {
     error_code ec;
-    filesystem::path p = filesystem::weakly_canonical(filesystem::absolute(name, ec), ec);
-    return ec ? filesystem::absolute(name).lexically_normal().string() : p.string();
+    filesystem::path p = filesystem::absolute(name, ec);
+    if (ec)
+    {
+        return filesystem::path(name).lexically_normal().string();
+    }
+    filesystem::path canonical = filesystem::weakly_canonical(p, ec);
+    return ec ? p.lexically_normal().string() : canonical.string();
 }
 
 // Files are opened one input after the other, so an output that another
