@@ -24,6 +24,8 @@ project(App LANGUAGES CXX)
 add_subdirectory("$source_dir" morv)
 add_executable(app main.cpp)
 morv2cppe_generate(app FILES Hello.zeq)
+add_library(lib STATIC)
+morv2cppe_generate(lib FILES Hello.zeq OUTPUT_DIR gen OPTIONS --header-ext=hpp --source-ext cc)
 CMAKE
 printf 'module Demo { struct S { int x; }; };\n' >"$work/app/Hello.zeq"
 printf '#include <Hello.h>\nint main() { return 0; }\n' >"$work/app/main.cpp"
@@ -40,6 +42,17 @@ tests=$(ctest --test-dir "$b" -N | sed -n 's/^Total Tests: //p')
 [ "$tests" = 0 ] || fail "$tests tests came along"
 ninja -C "$b" -t query app_morv2cppe/Hello.cpp | grep -q 'morv/src/driver/morv2cppe' ||
     fail "the translation does not use the translator of the tree"
+for f in gen/Hello.hpp gen/Hello.cc; do
+    ninja -C "$b" -t query "$f" >/dev/null 2>&1 || fail "no rule for $f (OUTPUT_DIR and the extensions of OPTIONS)"
+done
+
+# Options the function sets itself are refused when configuring.
+printf 'morv2cppe_generate(app FILES Hello.zeq OPTIONS --output-dir x)\n' >>"$work/app/CMakeLists.txt"
+if cmake -S "$work/app" -B "$work/refused" -G Ninja >"$work/refused.log" 2>&1; then
+    fail "--output-dir in OPTIONS was accepted"
+fi
+grep -q "is not for OPTIONS" "$work/refused.log" || { cat "$work/refused.log"; fail "no message for --output-dir in OPTIONS"; }
+
 cmake --install "$b" --prefix "$work/prefix" >/dev/null 2>&1 || true
 [ ! -e "$work/prefix/bin/morv2cppe" ] || fail "the translator installs itself with the including project"
 echo "subproject: all checks passed"
