@@ -119,7 +119,22 @@ function(morv2cppe_generate target)
             # A quoted include of a file beside the input is then named by
             # its name alone, not by its full path.
             list(APPEND file_include_args "-I${input_dir}")
+            set(searched ${include_dirs} "${input_dir}")
+        else()
+            set(searched ${include_dirs})
         endif()
+        # The translator names the input in its output by the path of the
+        # folder it runs in under the search folders; with the build folder
+        # inside one of them (a build in the project folder) that path would
+        # hold the build folder's name. Searched last, the folder itself
+        # gives the shortest name and leaves the includes as they were.
+        foreach(dir IN LISTS searched)
+            file(RELATIVE_PATH rel "${dir}" "${CMAKE_CURRENT_BINARY_DIR}")
+            if(NOT rel STREQUAL "" AND NOT rel MATCHES "^\\.\\.(/|$)" AND NOT IS_ABSOLUTE "${rel}")
+                list(APPEND file_include_args "-I${CMAKE_CURRENT_BINARY_DIR}")
+                break()
+            endif()
+        endforeach()
 
         set(header "${out}${sub}/${base}.${header_ext}")
         set(source "${out}${sub}/${base}.${source_ext}")

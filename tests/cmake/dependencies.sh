@@ -4,9 +4,10 @@
 # nothing changed does nothing; touching a schema translates again exactly
 # that schema and the schemas that include it, directly or not; an edited
 # included schema reaches the code of its includers; two build folders get
-# the same bytes; the sample implementations come from their own target,
-# once. The project and the build folders have a blank in their paths, so
-# every name in the rules needs its escape.
+# the same bytes, also when one is inside the project; the sample
+# implementations come from their own target, once. The project and the
+# build folders have a blank in their paths, so every name in the rules
+# needs its escape.
 #
 # usage: dependencies.sh GENERATOR TRANSLATOR_BUILD_DIR RUNTIME_DIR FIXTURE_DIR
 set -euo pipefail
@@ -100,7 +101,9 @@ if cmp -s "$work/Orders.before" "$gen/shop/Orders.cpp"; then
 fi
 "$b/shop" || fail "the program failed after the edit"
 
-b2="$work/build two"
+# The second folder inside the project, where users often build: its name
+# must not reach the generated code either.
+b2="$src/build two"
 configure "$b2"
 build "$b2" >/dev/null
 diff -r "$gen" "$b2/shop_morv2cppe" || fail "two build folders generated different bytes"
