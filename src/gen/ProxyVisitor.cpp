@@ -77,7 +77,7 @@ const FactoryOperation factoryOperations[] = {
      "ZEQE_HAS_ROUTER"},
     {"> zeq_locator(const ::Zeq::LocatorPrx& __locator) const",
      "*>(::ZeqProxy::Zeq::Object::zeq_locator(__locator).get());", "ZEQE_HAS_LOCATOR"},
-    {"> zeq_adapterId(const std::string& __id) const", "*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());",
+    {"> zeq_adapterId(const ::std::string& __id) const", "*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());",
      "ZEQE_HAS_LOCATOR"},
     {"> zeq_twoway() const", "*>(::ZeqProxy::Zeq::Object::zeq_twoway().get());", nullptr},
     {"> zeq_oneway() const", "*>(::ZeqProxy::Zeq::Object::zeq_oneway().get());", nullptr},

@@ -48,15 +48,22 @@ string escapeScopedText(const string& text)
 // A C++ string literal of the bytes of value. Everything outside a small
 // safe set is written as a three-digit octal escape, so the literal is
 // well formed whatever the value holds (quotes, backslashes, control and
-// non-ASCII bytes), and a digit after an escape cannot extend it.
+// non-ASCII bytes), and a digit after an escape cannot extend it. No two
+// question marks stand side by side: a compiler in an ISO mode reads "??="
+// and its kin as trigraphs, which would change the value.
 string stringLiteral(const string& value)
 {
     static const string copySet =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_{}[]#()<>%:;.?*+-/^&|~!=,' ";
     string result = "\"";
+    char previous = '\0';
     for (char ch : value)
     {
-        if (copySet.find(ch) != string::npos)
+        if (ch == '?' && previous == '?')
+        {
+            result += "\\?";
+        }
+        else if (copySet.find(ch) != string::npos)
         {
             result += ch;
         }
@@ -66,6 +73,7 @@ string stringLiteral(const string& value)
             snprintf(buf, sizeof(buf), "\\%03o", static_cast<unsigned>(static_cast<unsigned char>(ch)));
             result += buf;
         }
+        previous = ch;
     }
     result += "\"";
     return result;
@@ -322,7 +330,9 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     const TypePtr element = s->elementType();
     const string elementType =
         typeString(element, _wideStringDefault, spellingMetadata(element, s->elementMetadata()), true);
-    const string v = cppMetadataValue(s->metadata(), true);
+    // A string mark on the definition names no container and is ignored,
+    // as in every type string and marshalling statement of the sequence.
+    const string v = sequenceMetadataValue(s->metadata(), true);
     // Only a container named by "cpp:type:" replaces the vector; the array
     // and range entries keep it. Any of them selects the container-form
     // stream functions, which is also the test by which the marshalling

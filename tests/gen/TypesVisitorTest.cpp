@@ -444,6 +444,8 @@ const ConstCase constCases[] = {
     {"RelativeKeywordEnumerator", "const E c = M::new;", "const ::M::E c = M::_cpp_new;"},
     {"AbsoluteKeywordEnumerator", "const E c = ::M::delete;", "const ::M::E c = ::M::_cpp_delete;"},
     {"KeywordConstantName", "const int switch = 1;", "const ::Zeq::Int _cpp_switch = 1;"},
+    // A pair of question marks would start a trigraph in an ISO mode.
+    {"QuestionMarkPairs", R"(const string s = "??=a?b???(?";)", R"(const ::std::string s = "?\?=a?b?\?\?(?";)"},
     {"WideByMetadata", R"(const ["cpp:type:wstring"] string w = "x\"";)",
      "const ::Zeq::Wstring w = \n#ifdef ZEQE_HAS_WSTRING\nL\"x\\042\"\n#else\n\"x\\042\"\n#endif\n;"},
 };
@@ -521,6 +523,12 @@ const TypedefCase typedefCases[] = {
     {"RangeOnDefinition", R"(["cpp:range:::std::deque<S>"] sequence<S> Q;)", "typedef ::std::vector< ::M::S> Q;", true},
     // cpp:class means nothing on a sequence: plain elements, no functions.
     {"ClassOnDefinition", R"(["cpp:class"] sequence<int> Q;)", "typedef ::std::vector< ::Zeq::Int> Q;", false},
+    // A string mark on the definition is ignored: the sequence is mapped as
+    // without it, and a container entry after it still counts.
+    {"WideMarkOnDefinition", R"(["cpp:type:wstring"] sequence<string> Q;)", "typedef ::std::vector< ::std::string> Q;",
+     false},
+    {"NarrowMarkBeforeContainer", R"(["cpp:type:string", "cpp:type:::std::list< ::Zeq::Int>"] sequence<int> Q;)",
+     "typedef ::std::list< ::Zeq::Int> Q;", true},
     // Element metadata spells strings, but a sequence element keeps its own
     // typedef: the element statements are written without metadata.
     {"NarrowElement", R"(sequence<["cpp:type:string"] string> Q;)", "typedef ::std::vector< ::std::string> Q;", false},
