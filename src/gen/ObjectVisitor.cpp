@@ -137,7 +137,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
             H << name << spar;
             for (const DataMemberPtr& m : allMembers)
             {
-                H << memberInTypeString(m, _wideStringDefault);
+                H << memberInTypeString(m);
             }
             H << epar << ";";
             writeMemberConstructor(p);
@@ -167,7 +167,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
     C << bl << nl << scoped << "::" << name << spar;
     for (const DataMemberPtr& m : p->allDataMembers())
     {
-        C << memberInTypeString(m, _wideStringDefault) + " __zeq_" + m->name();
+        C << memberInTypeString(m) + " __zeq_" + m->name();
     }
     C << epar << " :" << inc;
 

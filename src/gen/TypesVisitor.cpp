@@ -523,7 +523,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     vector<string> allParams;
     for (const DataMemberPtr& d : all)
     {
-        allTypes.push_back(memberInTypeString(d, _wideStringDefault));
+        allTypes.push_back(memberInTypeString(d));
         allParams.push_back(allTypes.back() + " __zeq_" + d->name());
     }
     vector<string> baseArgs;
@@ -559,11 +559,18 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
 
     H << nl << "virtual ~" << name << "() throw();" << bl;
 
+    // A local exception hands the place where it was raised to a root that
+    // keeps it: the runtime's local root or a local base. A non-local base
+    // has no constructor that takes it, so there it is not passed on (and
+    // the parameters stay unnamed).
+    const bool passesPosition = local && (!base || base->isLocal());
+    const char* const fileParam = passesPosition ? "const char* __file" : "const char*";
+    const char* const lineParam = passesPosition ? "int __line" : "int";
+
     if (local)
     {
-        C << bl << nl << scoped << "::" << name << spar << "const char* __file"
-          << "int __line" << epar << " :" << inc;
-        C << nl << root << "(__file, __line)" << dec << sb << eb;
+        C << bl << nl << scoped << "::" << name << spar << fileParam << lineParam << epar << " :" << inc;
+        C << nl << root << (passesPosition ? "(__file, __line)" : "()") << dec << sb << eb;
     }
 
     if (!all.empty())
@@ -571,18 +578,17 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
         C << bl << nl << scoped << "::" << name << spar;
         if (local)
         {
-            C << "const char* __file"
-              << "int __line";
+            C << fileParam << lineParam;
         }
         C << allParams << epar << " :" << inc;
         string args = "(";
-        if (local)
+        if (passesPosition)
         {
             args += "__file, __line";
         }
         for (vector<string>::const_iterator p = baseArgs.begin(); p != baseArgs.end(); ++p)
         {
-            if (local || p != baseArgs.begin())
+            if (passesPosition || p != baseArgs.begin())
             {
                 args += ", ";
             }

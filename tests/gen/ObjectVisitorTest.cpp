@@ -950,6 +950,26 @@ TEST_F(ObjectVisitorTest, WideStringDefaultFollowsModulesAndClasses)
     EXPECT_TRUE(contains(header, "\n    ::std::string o;\n")) << header;
 }
 
+// An inherited member reaches the base's constructor as the base declared
+// it: its constructor parameter follows the string marks of the base, not
+// those of the class that inherits it.
+TEST_F(ObjectVisitorTest, InheritedMembersKeepTheirDeclaringClassStrings)
+{
+    run("module M\n"
+        "{\n"
+        "    class Base { string text; };\n"
+        "    [\"cpp:type:wstring\"] class Derived extends Base { string own; };\n"
+        "};\n"
+        "[\"cpp:type:wstring\"] module W { class WideBase { string w; }; };\n"
+        "module N { class Narrow extends ::W::WideBase { string n; }; };\n");
+    EXPECT_TRUE(contains(header, "\n    Derived(const ::std::string&, const ::Zeq::Wstring&);\n")) << header;
+    EXPECT_TRUE(contains(source, "\nM::Derived::Derived(const ::std::string& __zeq_text, const ::Zeq::Wstring& "
+                                 "__zeq_own) :\n    ::M::Base(__zeq_text)\n    ,\n    own(__zeq_own)\n"))
+        << source;
+    EXPECT_TRUE(contains(header, "\n    Narrow(const ::Zeq::Wstring&, const ::std::string&);\n")) << header;
+    EXPECT_TRUE(contains(header, "\n    ::std::string n;\n")) << header;
+}
+
 // A member is declared with array and range entries ignored; its
 // constructor parameter must be the same type, or the member could not be
 // initialized from it.

@@ -1003,6 +1003,44 @@ TEST_F(TypesVisitorTest, LocalExceptionChain)
     EXPECT_LACKS(source, "Factory");
 }
 
+// A non-local base has no constructor that takes the place of the raise:
+// a local exception derived from one keeps the parameters (unnamed) and
+// gives the base only its members. A local base further down the chain
+// takes the place again.
+TEST_F(TypesVisitorTest, LocalExceptionWithNonLocalBase)
+{
+    parse("module M { exception Base {}; local exception Derived extends Base {};"
+          " exception Failed { bool fatal; }; local exception Relay extends Failed { int code; };"
+          " local exception Deeper extends Relay {}; };");
+    run();
+    EXPECT_HAS(header, "\nclass Derived : public ::M::Base\n{\npublic:\n\n    Derived(const char*, int);\n"
+                       "    virtual ~Derived() throw();\n");
+    EXPECT_HAS(source, "\nM::Derived::Derived(const char*, int) :\n    ::M::Base()\n{\n}\n");
+    EXPECT_HAS(header, "\n    Relay(const char*, int);\n    Relay(const char*, int, bool, ::Zeq::Int);\n");
+    EXPECT_HAS(source, "\nM::Relay::Relay(const char*, int) :\n    ::M::Failed()\n{\n}\n");
+    EXPECT_HAS(source, "\nM::Relay::Relay(const char*, int, bool __zeq_fatal, ::Zeq::Int __zeq_code) :\n"
+                       "    ::M::Failed(__zeq_fatal),\n    code(__zeq_code)\n{\n}\n");
+    EXPECT_HAS(source, "\nM::Deeper::Deeper(const char* __file, int __line) :\n    ::M::Relay(__file, __line)\n{\n}\n");
+    EXPECT_HAS(source,
+               "\nM::Deeper::Deeper(const char* __file, int __line, bool __zeq_fatal, ::Zeq::Int __zeq_code) :\n"
+               "    ::M::Relay(__file, __line, __zeq_fatal, __zeq_code)\n{\n}\n");
+    EXPECT_HAS(header, "\n    virtual ::std::string  toString() const;\n");
+}
+
+// An inherited member is passed to the base's constructor, which takes it
+// as the base declared it, under the base's string marks.
+TEST_F(TypesVisitorTest, InheritedMembersKeepTheirDeclaringExceptionStrings)
+{
+    parse(R"(["cpp:type:wstring"] module W { exception Base { string text; }; };
+        module N { exception Derived extends ::W::Base { string own; };
+            ["cpp:type:wstring"] exception Other extends Derived {}; };)");
+    run();
+    EXPECT_HAS(header, "\n    Derived(const ::Zeq::Wstring&, const ::std::string&);\n");
+    EXPECT_HAS(source, "\nN::Derived::Derived(const ::Zeq::Wstring& __zeq_text, const ::std::string& __zeq_own) :\n"
+                       "    ::W::Base(__zeq_text),\n    own(__zeq_own)\n{\n}\n");
+    EXPECT_HAS(header, "\n    Other(const ::Zeq::Wstring&, const ::std::string&);\n");
+}
+
 // A local exception does not take the anchor; the first non-local one
 // after it does.
 TEST_F(TypesVisitorTest, AnchorSkipsLocalExceptions)
