@@ -264,7 +264,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
     const ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
     const string name = p->name();
-    const string escaped = escapeName(name);
+    const string escaped = escapeMemberName(p);
     const string nameConstant = p->flatScopePrefix() + name + "_name";
     const TypePtr ret = p->returnType();
     const string retS = returnTypeString(ret, _wideStringDefault, p->metadata());
@@ -286,7 +286,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     H << bl << nl << _dllExport << retS << ' ' << escaped << spar << l.types << "const ::Zeq::Context*" << epar << ';';
     H << nl << dec << nl << "public:" << inc;
 
-    C << bl << nl << retS << nl << "ZeqProxy" << escapeName(p->scopedName()) << spar << l.declarations
+    C << bl << nl << retS << nl << "ZeqProxy" << escapeName(p->scopePrefix()) << escaped << spar << l.declarations
       << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";

@@ -108,7 +108,7 @@ void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, bo
 {
     for (const Morv::DataMemberPtr& d : members)
     {
-        Morv::writeStreamCode(out, d->type(), d->name(), marshal, "", true, d->metadata(), false);
+        Morv::writeStreamCode(out, d->type(), Morv::escapeMemberName(d), marshal, "", true, d->metadata(), false);
     }
 }
 
@@ -152,7 +152,7 @@ void Morv::TypesVisitor::onDataMember(const DataMemberPtr& d)
 {
     // Array and range entries do not apply to a member (it is a value, not
     // an in parameter): the member is declared as its plain type.
-    H << nl << typeString(d->type(), _wideStringDefault, d->metadata(), false) << ' ' << escapeName(d->name()) << ';';
+    H << nl << typeString(d->type(), _wideStringDefault, d->metadata(), false) << ' ' << escapeMemberName(d) << ';';
 }
 
 void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
@@ -184,7 +184,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return true;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string m = escapeName(d->name());
+        const string m = escapeMemberName(d);
         C << nl << "if(" << m << " != __rhs." << m << ")" << sb << nl << "return false;" << eb;
     }
     C << nl << "return true;" << eb;
@@ -193,7 +193,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return false;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string m = escapeName(d->name());
+        const string m = escapeMemberName(d);
         C << nl << "if(" << m << " < __rhs." << m << ")" << sb << nl << "return true;" << eb;
         C << nl << "else if(__rhs." << m << " < " << m << ")" << sb << nl << "return false;" << eb;
     }
@@ -606,7 +606,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
             {
                 C << ",";
             }
-            C << nl << escapeName((*p)->name()) << "(__zeq_" << (*p)->name() << ")";
+            C << nl << escapeMemberName(*p) << "(__zeq_" << (*p)->name() << ")";
         }
         C << dec << sb << eb;
     }

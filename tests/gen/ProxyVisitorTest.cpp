@@ -596,6 +596,17 @@ const OperationCase operationCases[] = {
       "__checkTwowayOnly(__M__I__new_name);", "                __os->write(_cpp_and);\n",
       "                __is->read(_cpp_delete);\n                __is->read(__ret);\n"},
      {}},
+    // The servant's typedef names are escaped in the proxy too, so that an
+    // operation has one C++ name on both sides; the composed names keep it.
+    {"NamedLikeAServantTypedef",
+     "[\"ami\"] void PointerType(int ProxyType);",
+     {"\n    void _cpp_PointerType(::Zeq::Int ProxyType)\n    {\n        _cpp_PointerType(ProxyType, 0);\n    }\n",
+      "\n    void _cpp_PointerType(::Zeq::Int, const ::Zeq::Context*);",
+      "\n    bool PointerType_async(const ::M::AMI_I_PointerTypePtr&, ::Zeq::Int);\n"},
+     {"\nvoid\nZeqProxy::M::I::_cpp_PointerType(::Zeq::Int ProxyType, const ::Zeq::Context* __ctx)\n{",
+      "__outS(__handler.get(), _reference.get(), __M__I__PointerType_name, ",
+      "\nZeqProxy::M::I::PointerType_async(const ::M::AMI_I_PointerTypePtr& __cb, ::Zeq::Int ProxyType)\n"},
+     {}},
     {"AsyncOnlyForMarkedOperations",
      "void a(int x); [\"ami\"] void b(int x, out int y); [\"amix\"] void c();",
      {"\n    #ifdef ZEQE_HAS_AMI\n    bool b_async(const ::M::AMI_I_bPtr&, ::Zeq::Int);\n"

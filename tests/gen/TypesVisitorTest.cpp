@@ -1065,6 +1065,24 @@ TEST_F(TypesVisitorTest, UsesClassesOnlyWhereTheBaseDoesNot)
                        "    virtual bool __usesClasses() const;\n};\n\nstatic OE __OE_init;");
 }
 
+// Every local exception declares toString: a member of that name is
+// escaped there, and only there.
+TEST_F(TypesVisitorTest, MemberNamedLikeTheLocalExceptionFunction)
+{
+    parse("module M { local exception L { string toString; }; exception E { string toString; };"
+          " struct S { int toString; int ProxyType; }; };");
+    run();
+    EXPECT_HAS(header, "\n    virtual ::std::string  toString() const;\n");
+    EXPECT_HAS(header, "\n    ::std::string _cpp_toString;\n");
+    EXPECT_HAS(source, "\nM::L::L(const char* __file, int __line, const ::std::string& __zeq_toString) :\n"
+                       "    ::Zeq::LocalException(__file, __line),\n    _cpp_toString(__zeq_toString)\n{\n}\n");
+    EXPECT_HAS(header, "\n    ::std::string toString;\n");
+    EXPECT_HAS(source, "\n    ::Zeq::UserException(),\n    toString(__zeq_toString)\n");
+    EXPECT_HAS(source, "\n    __os->write(toString);\n");
+    EXPECT_HAS(header, "\nstruct S\n{\n    ::Zeq::Int toString;\n    ::Zeq::Int ProxyType;\n");
+    EXPECT_HAS(source, "\n    if(ProxyType != __rhs.ProxyType)\n");
+}
+
 TEST_F(TypesVisitorTest, ExceptionNamedLikeAKeyword)
 {
     parse("module M { exception switch { int delete; }; };");
