@@ -32,6 +32,22 @@ bool Morv::leaveWideStringScope(WideStringStack& stack)
     return saved;
 }
 
+bool Morv::wideStringDefaultOf(const ContainedPtr& definition)
+{
+    for (ContainedPtr c = definition; c; c = ContainedPtr::dynamicCast(c->container()))
+    {
+        if (c->hasMetadataEntry("cpp:type:wstring"))
+        {
+            return true;
+        }
+        if (c->hasMetadataEntry("cpp:type:string"))
+        {
+            return false;
+        }
+    }
+    return false;
+}
+
 string Morv::deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls)
 {
     string entry;

@@ -21,6 +21,13 @@ bool enterWideStringScope(const ContainedPtr& definition, WideStringStack& stack
 // Returns the default saved by the matching enterWideStringScope.
 bool leaveWideStringScope(WideStringStack& stack);
 
+// The default inside the definition as a visitor finds it on entering the
+// definition: the mark of the definition itself or of the innermost
+// enclosing definition that has one, else false. A member inherited from a
+// base defined under other marks is spelled as its own definition spells
+// it, whatever the default of the class that inherits it.
+bool wideStringDefaultOf(const ContainedPtr& definition);
+
 // "ZEQ_DEPRECATED_API " when the operation, or else its class, has an entry
 // beginning with "deprecate"; empty otherwise. The class may be null.
 std::string deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls);

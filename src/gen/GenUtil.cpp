@@ -1,4 +1,5 @@
 #include "gen/GenUtil.h"
+#include "cppmap/Metadata.h"
 #include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
 
@@ -27,7 +28,7 @@ bool Morv::isConstOperation(const OperationPtr& operation)
     return operation->mode() == OperationMode::Nonmutating || operation->hasMetadataEntry("cpp:const");
 }
 
-string Morv::memberInTypeString(const DataMemberPtr& member, bool useWide)
+string Morv::memberInTypeString(const DataMemberPtr& member)
 {
     StringList metadata;
     for (const string& entry : member->metadata())
@@ -37,5 +38,5 @@ string Morv::memberInTypeString(const DataMemberPtr& member, bool useWide)
             metadata.push_back(entry);
         }
     }
-    return inTypeString(member->type(), useWide, metadata);
+    return inTypeString(member->type(), wideStringDefaultOf(ContainedPtr::dynamicCast(member->container())), metadata);
 }

@@ -162,7 +162,7 @@ void Morv::ImplVisitor::writeDeclaration(const OperationPtr& p)
     const ParamDeclList params = p->parameters();
 
     H << bl << nl << "virtual " << returnTypeString(p->returnType(), _useWstring, p->metadata()) << ' '
-      << escapeName(p->name()) << '(' << ai;
+      << escapeMemberName(p) << '(' << ai;
     bool first = true;
     for (const ParamDeclPtr& q : params)
     {
@@ -190,7 +190,7 @@ void Morv::ImplVisitor::writeDefinition(const OperationPtr& p, const string& cla
     const ParamDeclList params = p->parameters();
 
     C << bl << nl << returnTypeString(p->returnType(), _useWstring, p->metadata());
-    C << nl << classQualifier << escapeName(p->name()) << '(' << ai;
+    C << nl << classQualifier << escapeMemberName(p) << '(' << ai;
     bool first = true;
     for (const ParamDeclPtr& q : params)
     {

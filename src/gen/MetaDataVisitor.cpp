@@ -79,7 +79,7 @@ void Morv::MetaDataVisitor::onOperation(const OperationPtr& p)
     {
         if (p->returnType())
         {
-            check(p->returnType(), metadata, file, p->line(), async);
+            check(p->returnType(), metadata, file, p->line(), async, false);
         }
         else
         {
@@ -96,13 +96,13 @@ void Morv::MetaDataVisitor::onOperation(const OperationPtr& p)
 
     for (const ParamDeclPtr& q : p->parameters())
     {
-        check(q->type(), q->metadata(), file, q->line(), async || !q->isOutParam());
+        check(q->type(), q->metadata(), file, q->line(), async || !q->isOutParam(), false);
     }
 }
 
 void Morv::MetaDataVisitor::onDataMember(const DataMemberPtr& d)
 {
-    check(d->type(), d->metadata(), fileOf(d), d->line(), false);
+    check(d->type(), d->metadata(), fileOf(d), d->line(), false, false);
 }
 
 void Morv::MetaDataVisitor::onSequence(const SequencePtr& s)
@@ -155,11 +155,11 @@ void Morv::MetaDataVisitor::checkGlobal(const ModulePtr& m)
 
 void Morv::MetaDataVisitor::checkDefinition(const ContainedPtr& c)
 {
-    check(c, c->metadata(), fileOf(c), c->line(), false);
+    check(c, c->metadata(), fileOf(c), c->line(), false, true);
 }
 
 void Morv::MetaDataVisitor::check(const SyntaxTreeBasePtr& subject, const StringList& metadata, const string& file,
-                                  const string& line, bool inParam)
+                                  const string& line, bool inParam, bool definition)
 {
     for (const string& s : metadata)
     {
@@ -187,9 +187,14 @@ void Morv::MetaDataVisitor::check(const SyntaxTreeBasePtr& subject, const String
             }
         }
 
+        // A string mark names no container: on a sequence definition the
+        // mapping ignores it (the elements follow the module's marks), so
+        // it is reported like any other entry out of place.
         if (SequencePtr::dynamicCast(subject))
         {
-            if (startsWith(r, "type:") || (inParam && (r == "array" || startsWith(r, "range"))))
+            const bool stringMark = r == "type:string" || r == "type:wstring";
+            if ((startsWith(r, "type:") && !(definition && stringMark)) ||
+                (inParam && (r == "array" || startsWith(r, "range"))))
             {
                 continue;
             }

@@ -137,7 +137,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
             H << name << spar;
             for (const DataMemberPtr& m : allMembers)
             {
-                H << memberInTypeString(m, _wideStringDefault);
+                H << memberInTypeString(m);
             }
             H << epar << ";";
             writeMemberConstructor(p);
@@ -167,7 +167,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
     C << bl << nl << scoped << "::" << name << spar;
     for (const DataMemberPtr& m : p->allDataMembers())
     {
-        C << memberInTypeString(m, _wideStringDefault) + " __zeq_" + m->name();
+        C << memberInTypeString(m) + " __zeq_" + m->name();
     }
     C << epar << " :" << inc;
 
@@ -186,7 +186,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
             {
                 C << "," << nl;
             }
-            C << escapeName((*q)->name()) << "(__zeq_" << (*q)->name() << ")";
+            C << escapeMemberName(*q) << "(__zeq_" << (*q)->name() << ")";
         }
     }
     C << dec << sb << eb;
@@ -295,8 +295,8 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     const string isConst = isConstOperation(op) ? " const" : "";
     const ExceptionList throws = op->throwsList();
 
-    H << bl << nl << deprecationPrefix(op, cls) << "virtual " << retS << " " << escapeName(name) << signature << isConst
-      << " = 0;";
+    H << bl << nl << deprecationPrefix(op, cls) << "virtual " << retS << " " << escapeMemberName(op) << signature
+      << isConst << " = 0;";
 
     // A local object is called only in its own process: it is never
     // dispatched, and its operations may take local types, which have no
@@ -340,7 +340,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     {
         C << retS << " __ret = ";
     }
-    C << escapeName(name) << args << ";";
+    C << escapeMemberName(op) << args << ";";
     writeParamsMarshal(C, outParams, op->returnType(), op->metadata(), false);
     if (op->outputsCarryClasses())
     {
@@ -458,7 +458,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__os->startWriteMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, m->type(), m->name(), true, "", true, m->metadata(), false);
+        writeStreamCode(C, m->type(), escapeMemberName(m), true, "", true, m->metadata(), false);
     }
     C << nl << "__os->endWriteMorv();";
     C << nl << baseName << "::__write(__os);";
@@ -472,7 +472,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__is->startReadMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, m->type(), m->name(), false, "", true, m->metadata(), false);
+        writeStreamCode(C, m->type(), escapeMemberName(m), false, "", true, m->metadata(), false);
     }
     C << nl << "__is->endReadMorv();";
     C << nl << baseName << "::__read(__is, true);";
@@ -540,8 +540,7 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
             H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;
             inProtectedSection = isProtected;
         }
-        H << nl << typeString(m->type(), _wideStringDefault, m->metadata(), false) << " " << escapeName(m->name())
-          << ";";
+        H << nl << typeString(m->type(), _wideStringDefault, m->metadata(), false) << " " << escapeMemberName(m) << ";";
     }
 }
 

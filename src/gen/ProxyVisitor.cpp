@@ -77,7 +77,7 @@ const FactoryOperation factoryOperations[] = {
      "ZEQE_HAS_ROUTER"},
     {"> zeq_locator(const ::Zeq::LocatorPrx& __locator) const",
      "*>(::ZeqProxy::Zeq::Object::zeq_locator(__locator).get());", "ZEQE_HAS_LOCATOR"},
-    {"> zeq_adapterId(const std::string& __id) const", "*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());",
+    {"> zeq_adapterId(const ::std::string& __id) const", "*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());",
      "ZEQE_HAS_LOCATOR"},
     {"> zeq_twoway() const", "*>(::ZeqProxy::Zeq::Object::zeq_twoway().get());", nullptr},
     {"> zeq_oneway() const", "*>(::ZeqProxy::Zeq::Object::zeq_oneway().get());", nullptr},
@@ -264,7 +264,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
     const ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
     const string name = p->name();
-    const string escaped = escapeName(name);
+    const string escaped = escapeMemberName(p);
     const string nameConstant = p->flatScopePrefix() + name + "_name";
     const TypePtr ret = p->returnType();
     const string retS = returnTypeString(ret, _wideStringDefault, p->metadata());
@@ -286,7 +286,7 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     H << bl << nl << _dllExport << retS << ' ' << escaped << spar << l.types << "const ::Zeq::Context*" << epar << ';';
     H << nl << dec << nl << "public:" << inc;
 
-    C << bl << nl << retS << nl << "ZeqProxy" << escapeName(p->scopedName()) << spar << l.declarations
+    C << bl << nl << retS << nl << "ZeqProxy" << escapeName(p->scopePrefix()) << escaped << spar << l.declarations
       << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";
