@@ -77,7 +77,7 @@ const FactoryOperation factoryOperations[] = {
      "ZEQE_HAS_ROUTER"},
     {"> zeq_locator(const ::Zeq::LocatorPrx& __locator) const",
      "*>(::ZeqProxy::Zeq::Object::zeq_locator(__locator).get());", "ZEQE_HAS_LOCATOR"},
-    {"> zeq_adapterId(const ::std::string& __id) const", "*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());",
+    {"> zeq_adapterId(const std::string& __id) const", "*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());",
      "ZEQE_HAS_LOCATOR"},
     {"> zeq_twoway() const", "*>(::ZeqProxy::Zeq::Object::zeq_twoway().get());", nullptr},
     {"> zeq_oneway() const", "*>(::ZeqProxy::Zeq::Object::zeq_oneway().get());", nullptr},
@@ -87,7 +87,30 @@ const FactoryOperation factoryOperations[] = {
     {"> zeq_timeout(int __timeout) const", "*>(::ZeqProxy::Zeq::Object::zeq_timeout(__timeout).get());", nullptr},
 };
 
-void writeFactoryOperations(Output& H, const string& name)
+// Inside a proxy class an unqualified std is looked up through the proxy
+// namespaces that enclose it first, so a module named std of an enclosing
+// scope hides the standard library there once it has proxies of its own.
+// Only then is the standard namespace named from the global scope: every
+// other proxy keeps the spelling it always had.
+bool standardNamespaceHidden(const Morv::ClassDefPtr& p)
+{
+    const Morv::UnitPtr unit = p->unit();
+    const string scoped = p->scopedName();
+    for (string::size_type i = scoped.find("::"); i != string::npos; i = scoped.find("::", i + 2))
+    {
+        for (const Morv::ContainedPtr& c : unit->findByScopedName(scoped.substr(0, i) + "::std"))
+        {
+            const Morv::ModulePtr m = Morv::ModulePtr::dynamicCast(c);
+            if (m && m->name() == "std" && m->containsClassDecl())
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void writeFactoryOperations(Output& H, const string& name, bool qualifyStandardNamespace)
 {
     string openGuard;
     for (const FactoryOperation& f : factoryOperations)
@@ -108,7 +131,12 @@ void writeFactoryOperations(Output& H, const string& name)
             H << nl << nl;
         }
         openGuard = guard;
-        H << "::ZeqInternal::ProxyHandle<" << name << f.suffix;
+        string suffix = f.suffix;
+        if (qualifyStandardNamespace && suffix.find("std::") != string::npos)
+        {
+            suffix.replace(suffix.find("std::"), 5, "::std::");
+        }
+        H << "::ZeqInternal::ProxyHandle<" << name << suffix;
         H << sb;
         H << nl << "return dynamic_cast<" << name << f.body;
         H << eb;
@@ -238,7 +266,7 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
     const string name = escapeName(p->name());
     const string scoped = escapeName(p->scopedName());
 
-    writeFactoryOperations(H, name);
+    writeFactoryOperations(H, name, standardNamespaceHidden(p));
 
     H << nl << nl << _dllExport << "static const ::std::string& zeq_staticId();";
     H << nl << dec << nl << "private:" << inc;

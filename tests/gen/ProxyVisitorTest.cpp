@@ -206,7 +206,7 @@ TEST_F(ProxyVisitorTest, WholeInterface)
         "        return dynamic_cast<Hello*>(::ZeqProxy::Zeq::Object::zeq_locator(__locator).get());",
         "    }",
         "    ",
-        "    ::ZeqInternal::ProxyHandle<Hello> zeq_adapterId(const ::std::string& __id) const",
+        "    ::ZeqInternal::ProxyHandle<Hello> zeq_adapterId(const std::string& __id) const",
         "    {",
         "        return dynamic_cast<Hello*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());",
         "    }",
@@ -678,6 +678,44 @@ TEST_F(ProxyVisitorTest, AsyncForMarkedClassesExceptLocalOnes)
     EXPECT_EQ(header.find("c_async"), string::npos) << header;
     EXPECT_EQ(source.find("c_async"), string::npos) << source;
 }
+
+// The locator's adapter-id operation names the standard string from the
+// global scope exactly where a module named std with proxies of its own
+// encloses the proxy's namespace; everywhere else it keeps std::string.
+struct StdCase
+{
+    const char* name;
+    const char* input;
+    const char* proxy;
+    bool qualified;
+};
+
+const StdCase stdCases[] = {
+    {"NoModuleNamedStd", "module A { interface J {}; };", "J", false},
+    {"SiblingStdWithProxies", "module A { module std { interface I {}; }; interface J {}; };", "J", true},
+    {"InsideStdItself", "module A { module std { interface I {}; }; };", "I", true},
+    {"StdReopenedLater", "module A { interface J {}; }; module A { module std { class K {}; }; };", "J", true},
+    {"TopLevelStd", "module std { interface I {}; }; module A { interface J {}; };", "J", true},
+    {"StdWithoutProxies", "module A { module std { struct S { int a; }; }; interface J {}; };", "J", false},
+    {"StdInAnotherBranch", "module B { module std { interface I {}; }; }; module A { interface J {}; };", "J", false},
+};
+
+class StdQualification : public ProxyVisitorTest, public ::testing::WithParamInterface<StdCase>
+{
+};
+
+TEST_P(StdQualification, AdapterIdParameter)
+{
+    generate(GetParam().input);
+    const string proxy = GetParam().proxy;
+    const string plain = "ProxyHandle<" + proxy + "> zeq_adapterId(const std::string& __id) const";
+    const string global = "ProxyHandle<" + proxy + "> zeq_adapterId(const ::std::string& __id) const";
+    EXPECT_EQ(header.find(GetParam().qualified ? plain : global), string::npos) << header;
+    EXPECT_NE(header.find(GetParam().qualified ? global : plain), string::npos) << header;
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxies, StdQualification, ::testing::ValuesIn(stdCases),
+                         [](const ::testing::TestParamInfo<StdCase>& info) { return string(info.param.name); });
 
 TEST_F(ProxyVisitorTest, KeywordClassName)
 {

@@ -178,7 +178,7 @@ public:
         return dynamic_cast<Hello*>(::ZeqProxy::Zeq::Object::zeq_locator(__locator).get());
     }
     
-    ::ZeqInternal::ProxyHandle<Hello> zeq_adapterId(const ::std::string& __id) const
+    ::ZeqInternal::ProxyHandle<Hello> zeq_adapterId(const std::string& __id) const
     {
         return dynamic_cast<Hello*>(::ZeqProxy::Zeq::Object::zeq_adapterId(__id).get());
     }
