@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and translates the bundled example into out/example.
+# Sets up what building needs, builds the translator, and translates the
+# bundled example into out/example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,5 +11,10 @@ cmake --build build --target morv2cppe
 rm -rf out/example
 mkdir -p out/example
 ./build/src/driver/morv2cppe --output-dir out/example examples/Hello.zeq
-echo "Translated examples/Hello.zeq into out/example:"
-ls -l out/example
+echo
+echo "The translator: $PWD/build/src/driver/morv2cppe"
+echo "  (install it with: cmake --install build --prefix <folder>)"
+echo "Translated examples/Hello.zeq into:"
+for f in out/example/*; do
+    echo "  $PWD/$f"
+done

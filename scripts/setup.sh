@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages that are missing: by default what building
+# the translator needs; with --tests also the test toolchain (clang and its
+# sanitizer runtime for the second compiler and the fuzzers, GoogleTest,
+# make for the build tests).
+# usage: setup.sh [--tests]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev bison flex libmcpp-dev uuid-dev libgtest-dev googletest)
+packages=(cmake ninja-build g++ bison flex libmcpp-dev uuid-dev)
+case "${1:-}" in
+"") ;;
+--tests) packages+=(clang libclang-rt-14-dev libgtest-dev googletest make) ;;
+*)
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -29,6 +29,18 @@ run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cla
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_memcmp=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+
+# The translator as a user gets it: installed into a fresh prefix, found
+# through its CMake package by the example consumer, which is built and run.
+install_work=$(mktemp -d)
+trap 'rm -rf "$install_work"' EXIT
+cmake --install build-gcc --prefix "$install_work/prefix"
+cmake -S examples/consumer -B "$install_work/build" -G Ninja -DCMAKE_PREFIX_PATH="$install_work/prefix" \
+    -DZEQE_RUNTIME_DIR="$PWD/tests/runtime"
+cmake --build "$install_work/build" -j "$jobs"
+"$install_work/build/greeter"
+rm -rf "$install_work"
+trap - EXIT
 
 # Bounded fuzzing runs from the seed corpus, three minutes in all: text for
 # the in-process translation, text built to be accepted (it reaches the

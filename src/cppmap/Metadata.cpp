@@ -43,6 +43,22 @@ void Morv::WideStringScope::leave()
     _wide = leaveWideStringScope(_saved);
 }
 
+bool Morv::wideStringDefaultOf(const ContainedPtr& definition)
+{
+    for (ContainedPtr c = definition; c; c = ContainedPtr::dynamicCast(c->container()))
+    {
+        if (c->hasMetadataEntry(MetadataEntry::wideString))
+        {
+            return true;
+        }
+        if (c->hasMetadataEntry(MetadataEntry::narrowString))
+        {
+            return false;
+        }
+    }
+    return false;
+}
+
 string Morv::deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls)
 {
     string entry;

@@ -39,6 +39,13 @@ private:
     WideStringStack _saved;
 };
 
+// The default inside the definition as a visitor finds it on entering the
+// definition: the mark of the definition itself or of the innermost
+// enclosing definition that has one, else false. A member inherited from a
+// base defined under other marks is spelled as its own definition spells
+// it, whatever the default of the class that inherits it.
+bool wideStringDefaultOf(const ContainedPtr& definition);
+
 // "ZEQ_DEPRECATED_API " when the operation, or else its class, has an entry
 // beginning with "deprecate"; empty otherwise. The class may be null.
 std::string deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls);

@@ -13,7 +13,7 @@ bool Morv::isConstOperation(const OperationPtr& operation)
 }
 
 Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
-    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapeName(op->name())),
+    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapeMemberName(op)),
       returnType(op->returnType())
 {
     const StringList metadata = op->metadata();

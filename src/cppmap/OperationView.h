@@ -44,6 +44,7 @@ public:
     OperationPtr operation;
     // The class or interface that defines the operation; may be null.
     ClassDefPtr cls;
+    // As the member functions are named (escapeMemberName).
     std::string escapedName;
 
     // In declaration order, and split by direction.

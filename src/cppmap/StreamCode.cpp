@@ -364,7 +364,7 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
         // The definition has stream functions of the container form exactly
         // when its own metadata gives a value with inParam true; that is
         // the test the sequence's own stream functions are written by.
-        const bool ownContainer = !cppMetadataValue(seq->metadata(), true).empty();
+        const bool ownContainer = !sequenceMetadataValue(seq->metadata(), true).empty();
         if (marshal)
         {
             writeSequenceMarshal(out, seq, x, v, ownContainer);

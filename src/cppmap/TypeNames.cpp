@@ -126,6 +126,9 @@ string arrayElement(const SequencePtr& seq)
     return typeString(seq->elementType(), inWideStringModule(seq), seq->elementMetadata(), true);
 }
 
+// Put in front of a name that would not compile as written.
+constexpr const char* escapePrefix = "_cpp_";
+
 } // namespace
 
 void Morv::setFeatureProfile(FeatureProfile p)
@@ -142,7 +145,7 @@ string Morv::escapeIdentifier(const string& name)
 {
     const bool keyword = binary_search(begin(keywords), end(keywords), name.c_str(),
                                        [](const char* a, const char* b) { return strcmp(a, b) < 0; });
-    return keyword ? "_cpp_" + name : name;
+    return keyword ? escapePrefix + name : name;
 }
 
 vector<string> Morv::scopeComponents(const string& scopedName)
@@ -181,6 +184,27 @@ string Morv::escapeName(const string& s)
         result += escapeIdentifier(component);
     }
     return result;
+}
+
+string Morv::escapeMemberName(const ContainedPtr& member)
+{
+    const string name = member->name();
+    const string escaped = escapeIdentifier(name);
+    if (escaped != name)
+    {
+        return escaped;
+    }
+    const ContainerPtr container = member->container();
+    if (ClassDefPtr::dynamicCast(container) && (name == "ProxyType" || name == "PointerType"))
+    {
+        return escapePrefix + name;
+    }
+    const ExceptionPtr exception = ExceptionPtr::dynamicCast(container);
+    if (exception && exception->isLocal() && name == "toString")
+    {
+        return escapePrefix + name;
+    }
+    return name;
 }
 
 string Morv::cppMetadataValue(const StringList& metadata, bool inParam)

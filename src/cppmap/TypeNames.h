@@ -40,6 +40,15 @@ std::vector<std::string> scopeComponents(const std::string& scopedName);
 // scoped name (one that starts with ':').
 std::string escapeName(const std::string& nameOrScopedName);
 
+// The C++ name of a data member or an operation in the class the mapping
+// writes for the definition that holds it. Keywords are escaped as by
+// escapeIdentifier; so is a name that would clash with one the mapping
+// itself declares in that class: the ProxyType and PointerType typedefs of
+// every servant class, the toString of a local exception. The same name
+// anywhere else (a structure member, a member of a non-local exception)
+// stays as written.
+std::string escapeMemberName(const ContainedPtr& member);
+
 // The value of the first "cpp:" entry that means something at this place:
 // "cpp:type:X" gives X; with inParam, "cpp:range..." gives the text after
 // "cpp:", and "cpp:array"/"cpp:range" give array/range; without inParam,

@@ -2,6 +2,7 @@
 
 #include "gen/Gen.h"
 #include "parser/SyntaxTree.h"
+#include "preprocess/DependFile.h"
 #include "preprocess/PreprocessorStage.h"
 #include "support/CtrlCHandler.h"
 #include "support/Exception.h"
@@ -14,7 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -57,6 +61,7 @@ void usage(const string& program)
             "--dll-export SYMBOL      Use SYMBOL for DLL exports.\n"
             "--impl                   Generate sample implementations.\n"
             "--depend                 Generate Makefile dependencies.\n"
+            "--depend-file FILE       Also write Makefile dependencies of the generated files to FILE.\n"
             "-d, --debug              Print debug messages.\n"
             "--zeq                    Permit `Zeq' prefix (for building Zeq source code only)\n";
     cerr.flush();
@@ -86,7 +91,102 @@ struct Settings
     bool depend;
     bool debug;
     bool caseSensitive;
+    // --depend-file: the rules of the files written, committed at the end.
+    unique_ptr<Morv::DependFile> dependFile;
 };
+
+Morv::GenOptions genOptionsFor(const Settings& s, const string& base)
+{
+    Morv::GenOptions options = s.gen;
+    options.base = base;
+    return options;
+}
+
+// The files the generator writes for one input, as it names them.
+vector<string> outputsOf(const Settings& s, const string& base)
+{
+    Morv::Gen::OutputNames n = Morv::Gen::outputNames(genOptionsFor(s, base));
+    vector<string> files{n.header, n.source};
+    for (const string& f : {n.sampleHeader, n.sampleSource})
+    {
+        if (!f.empty())
+        {
+            files.push_back(f);
+        }
+    }
+    return files;
+}
+
+// One file as the file system sees it, whatever way it was written.
+string samePlace(const string& name)
+{
+    error_code ec;
+    filesystem::path p = filesystem::absolute(name, ec);
+    if (ec)
+    {
+        return filesystem::path(name).lexically_normal().string();
+    }
+    filesystem::path canonical = filesystem::weakly_canonical(p, ec);
+    return ec ? p.lexically_normal().string() : canonical.string();
+}
+
+// Files are opened one input after the other, so an output that another
+// output, an input or the dependency file also names would be lost without
+// a word: the run is refused before anything is written.
+bool checkOutputs(const string& program, const vector<string>& files, const Settings& s)
+{
+    auto refuse = [&program](const string& message)
+    {
+        cerr << program << ": " << message << endl;
+        return false;
+    };
+
+    map<string, size_t> inputs;
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        inputs.emplace(samePlace(files[i]), i);
+    }
+    map<string, size_t> written; // place -> index of the input writing it
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const string base = Morv::PreprocessorStage(program, files[i], {}).inputBaseName();
+        for (const string& out : outputsOf(s, base))
+        {
+            const string place = samePlace(out);
+            auto input = inputs.find(place);
+            if (input != inputs.end())
+            {
+                return refuse("`" + out + "', an output of `" + files[i] + "', would overwrite the input `" +
+                              files[input->second] + "'");
+            }
+            auto seen = written.emplace(place, i);
+            if (!seen.second)
+            {
+                const size_t first = seen.first->second;
+                return refuse(first == i
+                                  ? "`" + files[i] + "' would write `" + out + "' twice"
+                                  : "`" + files[first] + "' and `" + files[i] + "' would both write `" + out + "'");
+            }
+        }
+    }
+    if (s.dependFile)
+    {
+        const string place = samePlace(s.dependFile->path());
+        auto input = inputs.find(place);
+        if (input != inputs.end())
+        {
+            return refuse("the dependency file `" + s.dependFile->path() + "' would overwrite the input `" +
+                          files[input->second] + "'");
+        }
+        auto out = written.find(place);
+        if (out != written.end())
+        {
+            return refuse("the dependency file `" + s.dependFile->path() + "' would overwrite an output of `" +
+                          files[out->second] + "'");
+        }
+    }
+    return true;
+}
 
 // Runs one input file through the pipeline. Returns false when the whole run
 // must stop; errors in the input itself only set status to 1.
@@ -140,15 +240,32 @@ bool translate(const string& program, const string& file, const Settings& s, int
         return true;
     }
 
-    Morv::GenOptions options = s.gen;
-    options.base = stage.inputBaseName();
-    Morv::Gen gen(options);
+    const string base = stage.inputBaseName();
+    Morv::Gen gen(genOptionsFor(s, base));
     if (gen.failedToOpen())
     {
         return false;
     }
     gen.generate(unit);
-    return gen.finish();
+    if (!gen.finish())
+    {
+        return false;
+    }
+
+    if (s.dependFile)
+    {
+        // The included files are known only from a dependency run of the
+        // preprocessor; it reads the same files with the same arguments.
+        PreprocessorStage dependStage(program, file, s.cppArgs);
+        string target;
+        vector<string> prerequisites;
+        if (!dependStage.dependencies(s.gen.includePaths, target, prerequisites) ||
+            !s.dependFile->addRule(outputsOf(s, base), prerequisites))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 int run(int argc, char* argv[])
@@ -170,6 +287,7 @@ int run(int argc, char* argv[])
     opts.addOption("", "dll-export", Options::Required);
     opts.addOption("", "impl");
     opts.addOption("", "depend");
+    opts.addOption("", "depend-file", Options::Required);
     opts.addOption("d", "debug");
     opts.addOption("", "zeq");
     opts.addOption("", "case-sensitive");
@@ -232,6 +350,25 @@ int run(int argc, char* argv[])
         return EXIT_FAILURE;
     }
 
+    if (opts.isGiven("depend-file"))
+    {
+        if (s.depend || s.preprocess)
+        {
+            cerr << program << ": `--depend-file' needs code to be generated; it cannot go with `--depend' or `-E'"
+                 << endl;
+            return EXIT_FAILURE;
+        }
+        s.dependFile = make_unique<Morv::DependFile>(program, opts.optArg("depend-file"));
+        if (!s.dependFile->checkFolder())
+        {
+            return EXIT_FAILURE;
+        }
+    }
+    if (!s.depend && !s.preprocess && !checkOutputs(program, files, s))
+    {
+        return EXIT_FAILURE;
+    }
+
     int status = EXIT_SUCCESS;
     ZeqUtil::CtrlCHandler ctrlCHandler(onInterrupt);
     for (const string& file : files)
@@ -244,6 +381,12 @@ int run(int argc, char* argv[])
         {
             return EXIT_FAILURE;
         }
+    }
+    // Rules only for a run that wrote everything: after an input with
+    // errors the previous rules stay, and the failed step is redone anyway.
+    if (status == EXIT_SUCCESS && s.dependFile && !s.dependFile->commit())
+    {
+        return EXIT_FAILURE;
     }
     return status;
 }

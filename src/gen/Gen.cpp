@@ -106,7 +106,6 @@ Morv::Gen::Gen(const GenOptions& o)
       _dllExport(o.exportSymbol), _impl(o.sampleFlag), _zeq(o.reservedPrefixFlag)
 {
     const vector<string>& includePaths = o.includePaths;
-    const string& outputDirectory = o.outputDirectory;
     for (const string& p : includePaths)
     {
         _includePaths.push_back(absolutePath(p));
@@ -122,12 +121,12 @@ Morv::Gen::Gen(const GenOptions& o)
 
     setFeatureProfile(FeatureProfile::Embedded);
 
-    const string dir = outputDirectory.empty() ? string() : outputDirectory + "/";
+    const OutputNames names = outputNames(o);
 
     if (_impl)
     {
-        const string implHName = dir + sampleFileBase(_base) + "." + _headerExtension;
-        const string implCName = dir + sampleFileBase(_base) + "." + _sourceExtension;
+        const string& implHName = names.sampleHeader;
+        const string& implCName = names.sampleSource;
         for (const string& name : {implHName, implCName})
         {
             if (fileExists(name))
@@ -151,8 +150,8 @@ Morv::Gen::Gen(const GenOptions& o)
         implH << "#ifndef " << guard << "\n#define " << guard << "\n";
     }
 
-    const string hName = dir + _base + "." + _headerExtension;
-    const string cName = dir + _base + "." + _sourceExtension;
+    const string& hName = names.header;
+    const string& cName = names.source;
     if (!openFile(H, hName))
     {
         return;
@@ -174,6 +173,26 @@ Morv::Gen::Gen(const GenOptions& o)
 
     string guard = headerGuardName(hName);
     H << "\n#ifndef " << guard << "\n#define " << guard << "\n";
+}
+
+Morv::Gen::OutputNames Morv::Gen::outputNames(const GenOptions& o)
+{
+    string base = o.base;
+    string::size_type pos = base.rfind('/');
+    if (pos != string::npos)
+    {
+        base.erase(0, pos + 1);
+    }
+    const string dir = o.outputDirectory.empty() ? string() : o.outputDirectory + "/";
+    OutputNames names;
+    names.header = dir + base + "." + o.headerExtension;
+    names.source = dir + base + "." + o.sourceExtension;
+    if (o.sampleFlag)
+    {
+        names.sampleHeader = dir + sampleFileBase(base) + "." + o.headerExtension;
+        names.sampleSource = dir + sampleFileBase(base) + "." + o.sourceExtension;
+    }
+    return names;
 }
 
 Morv::Gen::~Gen()

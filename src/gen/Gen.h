@@ -26,6 +26,18 @@ public:
     Gen(const Gen&) = delete;
     Gen& operator=(const Gen&) = delete;
 
+    // The files a generator with these options writes, named as it opens
+    // them: header and source, and with the sample flag the sample header
+    // and source (otherwise those two are empty).
+    struct OutputNames
+    {
+        std::string header;
+        std::string source;
+        std::string sampleHeader;
+        std::string sampleSource;
+    };
+    static OutputNames outputNames(const GenOptions& options);
+
     bool failedToOpen() const;
     void generate(const UnitPtr& unit);
 

@@ -1,5 +1,6 @@
 #include "gen/GenUtil.h"
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/Metadata.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
@@ -73,7 +74,7 @@ string Morv::withoutLeadingColons(const string& name)
     return startsWith(name, "::") ? name.substr(2) : name;
 }
 
-string Morv::memberInTypeString(const DataMemberPtr& member, bool useWide)
+string Morv::memberInTypeString(const DataMemberPtr& member)
 {
     StringList metadata;
     for (const string& entry : member->metadata())
@@ -84,5 +85,5 @@ string Morv::memberInTypeString(const DataMemberPtr& member, bool useWide)
             metadata.push_back(entry);
         }
     }
-    return inTypeString(member->type(), useWide, metadata);
+    return inTypeString(member->type(), wideStringDefaultOf(ContainedPtr::dynamicCast(member->container())), metadata);
 }

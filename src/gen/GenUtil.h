@@ -57,8 +57,11 @@ std::string withoutLeadingColons(const std::string& name);
 // an exception or a class). Array and range entries mean something only
 // for operation parameters and a member's declaration ignores them, so a
 // constructor that honoured them would take a pair the member cannot be
-// initialized from; the member's other entries still apply.
-std::string memberInTypeString(const DataMemberPtr& member, bool useWide);
+// initialized from; the member's other entries still apply. The string
+// default is that of the definition that declares the member: an inherited
+// member is passed on to the base's constructor, which takes it as the
+// base declared it.
+std::string memberInTypeString(const DataMemberPtr& member);
 
 } // namespace Morv
 

@@ -78,7 +78,7 @@ void Morv::MetaDataVisitor::onOperation(const OperationPtr& p)
     {
         if (p->returnType())
         {
-            check(p->returnType(), metadata, file, p->line(), async);
+            check(p->returnType(), metadata, file, p->line(), async, false);
         }
         else
         {
@@ -96,13 +96,13 @@ void Morv::MetaDataVisitor::onOperation(const OperationPtr& p)
 
     for (const ParamDeclPtr& q : p->parameters())
     {
-        check(q->type(), q->metadata(), file, q->line(), async || !q->isOutParam());
+        check(q->type(), q->metadata(), file, q->line(), async || !q->isOutParam(), false);
     }
 }
 
 void Morv::MetaDataVisitor::onDataMember(const DataMemberPtr& d)
 {
-    check(d->type(), d->metadata(), fileOf(d), d->line(), false);
+    check(d->type(), d->metadata(), fileOf(d), d->line(), false, false);
 }
 
 void Morv::MetaDataVisitor::onSequence(const SequencePtr& s)
@@ -155,11 +155,11 @@ void Morv::MetaDataVisitor::checkGlobal(const ModulePtr& m)
 
 void Morv::MetaDataVisitor::checkDefinition(const ContainedPtr& c)
 {
-    check(c, c->metadata(), fileOf(c), c->line(), false);
+    check(c, c->metadata(), fileOf(c), c->line(), false, true);
 }
 
 void Morv::MetaDataVisitor::check(const SyntaxTreeBasePtr& subject, const StringList& metadata, const string& file,
-                                  const string& line, bool inParam)
+                                  const string& line, bool inParam, bool definition)
 {
     for (const string& s : metadata)
     {
@@ -186,9 +186,13 @@ void Morv::MetaDataVisitor::check(const SyntaxTreeBasePtr& subject, const String
             }
         }
 
+        // A string mark names no container: on a sequence definition the
+        // mapping ignores it (the elements follow the module's marks), so
+        // it is reported like any other entry out of place.
         if (SequencePtr::dynamicCast(subject))
         {
-            if (startsWith(s, MetadataEntry::typePrefix) ||
+            const bool stringMark = s == MetadataEntry::narrowString || s == MetadataEntry::wideString;
+            if ((startsWith(s, MetadataEntry::typePrefix) && !(definition && stringMark)) ||
                 (inParam && (s == MetadataEntry::array || startsWith(s, MetadataEntry::range))))
             {
                 continue;

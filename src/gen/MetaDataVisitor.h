@@ -36,8 +36,10 @@ public:
 
 private:
     void checkGlobal(const ModulePtr&);
+    // definition: the subject is the definition that carries the entries,
+    // not the type of a member, parameter or result.
     void check(const SyntaxTreeBasePtr& subject, const StringList& metadata, const std::string& file,
-               const std::string& line, bool inParam);
+               const std::string& line, bool inParam, bool definition);
     void checkDefinition(const ContainedPtr&);
 
     std::ostream& _out;

@@ -139,7 +139,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
             H << name << spar;
             for (const DataMemberPtr& m : allMembers)
             {
-                H << memberInTypeString(m, _wideStrings.isWide());
+                H << memberInTypeString(m);
             }
             H << epar << ";";
             writeMemberConstructor(p);
@@ -169,7 +169,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
     C << bl << nl << scoped << "::" << name << spar;
     for (const DataMemberPtr& m : p->allDataMembers())
     {
-        C << memberInTypeString(m, _wideStrings.isWide()) + " " + memberParameter(m);
+        C << memberInTypeString(m) + " " + memberParameter(m);
     }
     C << epar << " :" << inc;
 
@@ -188,7 +188,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
             {
                 C << "," << nl;
             }
-            C << escapeName((*q)->name()) << "(" << memberParameter(*q) << ")";
+            C << escapeMemberName(*q) << "(" << memberParameter(*q) << ")";
         }
     }
     C << dec << sb << eb;
@@ -445,7 +445,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__os->startWriteMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, m->type(), m->name(), true, "", true, m->metadata(), false);
+        writeStreamCode(C, m->type(), escapeMemberName(m), true, "", true, m->metadata(), false);
     }
     C << nl << "__os->endWriteMorv();";
     C << nl << baseName << "::__write(__os);";
@@ -459,7 +459,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__is->startReadMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, m->type(), m->name(), false, "", true, m->metadata(), false);
+        writeStreamCode(C, m->type(), escapeMemberName(m), false, "", true, m->metadata(), false);
     }
     C << nl << "__is->endReadMorv();";
     C << nl << baseName << "::__read(__is, true);";
@@ -513,7 +513,7 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
             H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;
             inProtectedSection = isProtected;
         }
-        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapeName(m->name())
+        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapeMemberName(m)
           << ";";
     }
 }

@@ -46,7 +46,30 @@ const FactoryOperation factoryOperations[] = {
     {"> zeq_timeout(int __timeout) const", "*>(::ZeqProxy::Zeq::Object::zeq_timeout(__timeout).get());", nullptr},
 };
 
-void writeFactoryOperations(Output& H, const string& name)
+// Inside a proxy class an unqualified std is looked up through the proxy
+// namespaces that enclose it first, so a module named std of an enclosing
+// scope hides the standard library there once it has proxies of its own.
+// Only then is the standard namespace named from the global scope: every
+// other proxy keeps the spelling it always had.
+bool standardNamespaceHidden(const Morv::ClassDefPtr& p)
+{
+    const Morv::UnitPtr unit = p->unit();
+    const string scoped = p->scopedName();
+    for (string::size_type i = scoped.find("::"); i != string::npos; i = scoped.find("::", i + 2))
+    {
+        for (const Morv::ContainedPtr& c : unit->findByScopedName(scoped.substr(0, i) + "::std"))
+        {
+            const Morv::ModulePtr m = Morv::ModulePtr::dynamicCast(c);
+            if (m && m->name() == "std" && m->containsClassDecl())
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void writeFactoryOperations(Output& H, const string& name, bool qualifyStandardNamespace)
 {
     string openGuard;
     for (const FactoryOperation& f : factoryOperations)
@@ -67,7 +90,12 @@ void writeFactoryOperations(Output& H, const string& name)
             H << nl << nl;
         }
         openGuard = guard;
-        H << "::ZeqInternal::ProxyHandle<" << name << f.suffix;
+        string suffix = f.suffix;
+        if (qualifyStandardNamespace && suffix.find("std::") != string::npos)
+        {
+            suffix.replace(suffix.find("std::"), 5, "::std::");
+        }
+        H << "::ZeqInternal::ProxyHandle<" << name << suffix;
         H << sb;
         H << nl << "return dynamic_cast<" << name << f.body;
         H << eb;
@@ -197,7 +225,7 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
     const string name = escapeName(p->name());
     const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopedName())));
 
-    writeFactoryOperations(H, name);
+    writeFactoryOperations(H, name, standardNamespaceHidden(p));
 
     H << nl << nl << _dllExport << "static const ::std::string& zeq_staticId();";
     H << nl << dec << nl << "private:" << inc;
@@ -260,7 +288,8 @@ void Morv::ProxyVisitor::writeCall(const OperationView& v)
     const string opNameConstant = nameConstant(p);
     const TypePtr& ret = v.returnType;
 
-    C << bl << nl << v.resultType << nl << withoutLeadingColons(proxyClass(escapeName(p->scopedName()))) << spar
+    C << bl << nl << v.resultType << nl
+      << withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + v.escapedName)) << spar
       << v.signatureDeclarations << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";

@@ -50,15 +50,22 @@ string escapeScopedText(const string& text)
 // A C++ string literal of the bytes of value. Everything outside a small
 // safe set is written as a three-digit octal escape, so the literal is
 // well formed whatever the value holds (quotes, backslashes, control and
-// non-ASCII bytes), and a digit after an escape cannot extend it.
+// non-ASCII bytes), and a digit after an escape cannot extend it. No two
+// question marks stand side by side: a compiler in an ISO mode reads "??="
+// and its kin as trigraphs, which would change the value.
 string stringLiteral(const string& value)
 {
     static const string copySet =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_{}[]#()<>%:;.?*+-/^&|~!=,' ";
     string result = "\"";
+    char previous = '\0';
     for (char ch : value)
     {
-        if (copySet.find(ch) != string::npos)
+        if (ch == '?' && previous == '?')
+        {
+            result += "\\?";
+        }
+        else if (copySet.find(ch) != string::npos)
         {
             result += ch;
         }
@@ -68,6 +75,7 @@ string stringLiteral(const string& value)
             snprintf(buf, sizeof(buf), "\\%03o", static_cast<unsigned>(static_cast<unsigned char>(ch)));
             result += buf;
         }
+        previous = ch;
     }
     result += "\"";
     return result;
@@ -102,7 +110,7 @@ void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, bo
 {
     for (const Morv::DataMemberPtr& d : members)
     {
-        Morv::writeStreamCode(out, d->type(), d->name(), marshal, "", true, d->metadata(), false);
+        Morv::writeStreamCode(out, d->type(), Morv::escapeMemberName(d), marshal, "", true, d->metadata(), false);
     }
 }
 
@@ -146,8 +154,7 @@ void Morv::TypesVisitor::onDataMember(const DataMemberPtr& d)
 {
     // Array and range entries do not apply to a member (it is a value, not
     // an in parameter): the member is declared as its plain type.
-    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapeName(d->name())
-      << ';';
+    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapeMemberName(d) << ';';
 }
 
 void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
@@ -179,7 +186,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return true;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string m = escapeName(d->name());
+        const string m = escapeMemberName(d);
         C << nl << "if(" << m << " != __rhs." << m << ")" << sb << nl << "return false;" << eb;
     }
     C << nl << "return true;" << eb;
@@ -188,7 +195,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return false;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string m = escapeName(d->name());
+        const string m = escapeMemberName(d);
         C << nl << "if(" << m << " < __rhs." << m << ")" << sb << nl << "return true;" << eb;
         C << nl << "else if(__rhs." << m << " < " << m << ")" << sb << nl << "return false;" << eb;
     }
@@ -328,7 +335,9 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     const TypePtr element = s->elementType();
     const string elementType =
         typeString(element, _wideStrings.isWide(), spellingMetadata(element, s->elementMetadata()), true);
-    const string v = cppMetadataValue(s->metadata(), true);
+    // A string mark on the definition names no container and is ignored,
+    // as in every type string and marshalling statement of the sequence.
+    const string v = sequenceMetadataValue(s->metadata(), true);
     // Only a container named by "cpp:type:" replaces the vector; the array
     // and range entries keep it. Any of them selects the container-form
     // stream functions, which is also the test by which the marshalling
@@ -519,7 +528,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     vector<string> allParams;
     for (const DataMemberPtr& d : all)
     {
-        allTypes.push_back(memberInTypeString(d, _wideStrings.isWide()));
+        allTypes.push_back(memberInTypeString(d));
         allParams.push_back(allTypes.back() + " " + memberParameter(d));
     }
     vector<string> baseArgs;
@@ -555,11 +564,18 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
 
     H << nl << "virtual ~" << name << "() throw();" << bl;
 
+    // A local exception hands the place where it was raised to a root that
+    // keeps it: the runtime's local root or a local base. A non-local base
+    // has no constructor that takes it, so there it is not passed on (and
+    // the parameters stay unnamed).
+    const bool passesPosition = local && (!base || base->isLocal());
+    const char* const fileParam = passesPosition ? "const char* __file" : "const char*";
+    const char* const lineParam = passesPosition ? "int __line" : "int";
+
     if (local)
     {
-        C << bl << nl << scoped << "::" << name << spar << "const char* __file"
-          << "int __line" << epar << " :" << inc;
-        C << nl << root << "(__file, __line)" << dec << sb << eb;
+        C << bl << nl << scoped << "::" << name << spar << fileParam << lineParam << epar << " :" << inc;
+        C << nl << root << (passesPosition ? "(__file, __line)" : "()") << dec << sb << eb;
     }
 
     if (!all.empty())
@@ -567,18 +583,17 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
         C << bl << nl << scoped << "::" << name << spar;
         if (local)
         {
-            C << "const char* __file"
-              << "int __line";
+            C << fileParam << lineParam;
         }
         C << allParams << epar << " :" << inc;
         string args = "(";
-        if (local)
+        if (passesPosition)
         {
             args += "__file, __line";
         }
         for (vector<string>::const_iterator p = baseArgs.begin(); p != baseArgs.end(); ++p)
         {
-            if (local || p != baseArgs.begin())
+            if (passesPosition || p != baseArgs.begin())
             {
                 args += ", ";
             }
@@ -596,7 +611,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
             {
                 C << ",";
             }
-            C << nl << escapeName((*p)->name()) << "(" << memberParameter(*p) << ")";
+            C << nl << escapeMemberName(*p) << "(" << memberParameter(*p) << ")";
         }
         C << dec << sb << eb;
     }

@@ -727,7 +727,7 @@ string Morv::PreprocessorStage::normalizeIncludeDir(const string& path)
     return result;
 }
 
-bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includeDirs)
+bool Morv::PreprocessorStage::dependencies(const vector<string>& includeDirs, string& target, vector<string>& names)
 {
     if (!validateInput() || !checkText({_fileName}))
     {
@@ -749,7 +749,7 @@ bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includ
         printMessage(_programName + ": unexpected dependency output for `" + _fileName + "'");
         return false;
     }
-    string rule = text.substr(0, pos) + ".cpp:";
+    target = text.substr(0, pos) + ".cpp";
 
     // The names follow, separated by spaces; a long list goes on over lines
     // that end in a space and a backslash, and never breaks inside a name.
@@ -766,7 +766,7 @@ bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includ
     {
         lines.pop_back();
     }
-    vector<string> names;
+    vector<string> found;
     for (size_t i = 0; i < lines.size(); ++i)
     {
         string& line = lines[i];
@@ -784,10 +784,10 @@ bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includ
         }
         for (const string& name : DependencyLine(line).names())
         {
-            names.push_back(name);
+            found.push_back(name);
         }
     }
-    if (!checkText(names))
+    if (!checkText(found))
     {
         return false;
     }
@@ -801,7 +801,8 @@ bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includ
     }
     string absoluteInput = absoluteName(_fileName);
 
-    for (string name : names)
+    names.clear();
+    for (string name : found)
     {
         if (isAbsolute(name) && name == absoluteInput)
         {
@@ -824,6 +825,22 @@ bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includ
             }
             name = current;
         }
+        names.push_back(name);
+    }
+    return true;
+}
+
+bool Morv::PreprocessorStage::printMakeDependencies(const vector<string>& includeDirs)
+{
+    string target;
+    vector<string> names;
+    if (!dependencies(includeDirs, target, names))
+    {
+        return false;
+    }
+    string rule = target + ":";
+    for (string name : names)
+    {
         replaceAll(name, " ", "\\ ");
         rule += " \\\n " + name;
     }

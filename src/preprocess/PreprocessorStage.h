@@ -38,6 +38,12 @@ public:
     // Prints one makefile rule for the input on standard output.
     bool printMakeDependencies(const std::vector<std::string>& includeDirs);
 
+    // The input and every file it includes, named as the printed rule names
+    // them but unescaped, and the rule's target (the C++ source named after
+    // the input's base name); false after a message.
+    bool dependencies(const std::vector<std::string>& includeDirs, std::string& target,
+                      std::vector<std::string>& names);
+
     // The input file name without its last extension (directories kept).
     std::string inputBaseName() const;
 

@@ -200,6 +200,30 @@ inline RunResult runTool(const std::vector<std::string>& args, const std::string
     return runProgram(MORV2CPPE_BIN, all, cwd, env);
 }
 
+// A case description as a test name that `ctest -R' can select: letters
+// and digits kept, every run of anything else one underscore.
+inline std::string testNameOf(const std::string& what)
+{
+    std::string name;
+    for (char c : what)
+    {
+        bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum)
+        {
+            name += c;
+        }
+        else if (!name.empty() && name.back() != '_')
+        {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_')
+    {
+        name.pop_back();
+    }
+    return name;
+}
+
 } // namespace MorvTest
 
 #endif

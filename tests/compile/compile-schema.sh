@@ -18,6 +18,10 @@
 #              status 0;
 #   run-config  with --run-only: the configuration macros to build the
 #              program and the sources with, on one line (default none);
+#   run-std    the language standard to build the program and its objects
+#              with, on one line (default c++17), for example c++14 to run
+#              the generated code under an older ISO mode; the other
+#              checks stay at c++17;
 #   generate.sh  run as "bash generate.sh FOLDER" before translating; the
 #              *.zeq files it writes into FOLDER are translated after the
 #              others (for schemas too large to keep in the tree).
@@ -144,6 +148,10 @@ configs=(
     "-DZEQE_PURE_CLIENT"
 )
 runConfig=""
+runStd=c++17
+if [ -f "$schema/run-std" ]; then
+    read -r runStd < "$schema/run-std"
+fi
 if [ $runOnly = 1 ]; then
     if [ -f "$schema/run-config" ]; then
         read -r runConfig < "$schema/run-config"
@@ -156,16 +164,17 @@ failures=0
 # compiles it into that object file.
 compileOne()
 {
-    local config=$1 source=$2 object=${3:-} log mode=(-fsyntax-only) step=-fsyntax-only
+    local config=$1 source=$2 object=${3:-} log mode=(-fsyntax-only) step=-fsyntax-only std=c++17
     if [ -n "$object" ]; then
         mode=("${runFlags[@]}" -c -o "$object")
         step=-c
+        std=$runStd
     fi
     # shellcheck disable=SC2086
-    if ! log=$("$compiler" -std=c++17 -Wall -Werror "${mode[@]}" $config -I "$runtime" -I "$scratch" \
+    if ! log=$("$compiler" -std="$std" -Wall -Werror "${mode[@]}" $config -I "$runtime" -I "$scratch" \
         -I "$outDir" -I "$schema" "$source" 2>&1); then
         failures=$((failures + 1))
-        echo "FAIL: $compiler -std=c++17 -Wall -Werror $step $config $(basename "$source")"
+        echo "FAIL: $compiler -std=$std -Wall -Werror $step $config $(basename "$source")"
         echo "$log" | sed "s|$scratch/||g" | head -n 60
     fi
 }

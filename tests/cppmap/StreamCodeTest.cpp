@@ -64,6 +64,7 @@ module M
     ["cpp:type:::std::list< ::M::VSt>"] sequence<VSt> VStList;
     ["cpp:type:::std::deque< ::Zeq::Byte>"] sequence<byte> ByteDeque;
     ["cpp:class"] sequence<int> ClassSeq;
+    ["cpp:type:wstring"] sequence<string> MarkedStrSeq;
     ["cpp:array"] sequence<St> ArrayOwnSeq;
 
     interface Ops
@@ -264,8 +265,9 @@ TEST_F(StreamCode, SequencesMarshalled)
         {"::M::ByteDeque", "v", true, {}, false, lines({"::M::__writeByteDeque(__os, v);"})},
         // Own metadata counts as a container form exactly where the
         // sequence's stream functions take that form: cpp:class does not,
-        // cpp:array does.
+        // nor does a string mark, cpp:array does.
         {"::M::ClassSeq", "v", true, {}, false, plain},
+        {"::M::MarkedStrSeq", "v", true, {}, false, plain},
         {"::M::ArrayOwnSeq", "v", true, {}, false, lines({"::M::__writeArrayOwnSeq(__os, v);"})},
         // Place metadata that does not apply.
         {"::M::IntSeq", "v", true, {"cpp:array"}, false, plain},

@@ -116,6 +116,55 @@ TEST(TypeNames, EscapeName)
     }
 }
 
+// A member or operation name is escaped where the class written for its
+// definition declares the same name itself, and only there.
+class MemberNames : public TreeFixture
+{
+};
+
+TEST_F(MemberNames, EscapedOnlyWhereTheMappingDeclaresTheName)
+{
+    parse("module M\n"
+          "{\n"
+          "    class C { int ProxyType; string PointerType; int toString; int delete; };\n"
+          "    interface I { void PointerType(); int ProxyType(); void toString(); void plain(); };\n"
+          "    local interface L { void ProxyType(); };\n"
+          "    class K { void PointerType(); };\n"
+          "    struct S { int ProxyType; int PointerType; int toString; };\n"
+          "    exception E { string toString; int ProxyType; };\n"
+          "    local exception LE { string toString; int PointerType; int switch; };\n"
+          "};\n");
+    struct Case
+    {
+        const char* scopedName;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"::M::C::ProxyType", "_cpp_ProxyType"},
+        {"::M::C::PointerType", "_cpp_PointerType"},
+        {"::M::C::toString", "toString"},
+        {"::M::C::delete", "_cpp_delete"},
+        {"::M::I::PointerType", "_cpp_PointerType"},
+        {"::M::I::ProxyType", "_cpp_ProxyType"},
+        {"::M::I::toString", "toString"},
+        {"::M::I::plain", "plain"},
+        {"::M::L::ProxyType", "_cpp_ProxyType"},
+        {"::M::K::PointerType", "_cpp_PointerType"},
+        {"::M::S::ProxyType", "ProxyType"},
+        {"::M::S::PointerType", "PointerType"},
+        {"::M::S::toString", "toString"},
+        {"::M::E::toString", "toString"},
+        {"::M::E::ProxyType", "ProxyType"},
+        {"::M::LE::toString", "_cpp_toString"},
+        {"::M::LE::PointerType", "PointerType"},
+        {"::M::LE::switch", "_cpp_switch"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(escapeMemberName(find<Contained>(c.scopedName)), c.expected) << c.scopedName;
+    }
+}
+
 // ----------------------------------------------------------------------
 // Metadata values
 // ----------------------------------------------------------------------

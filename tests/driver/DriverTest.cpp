@@ -30,6 +30,7 @@ const string usageText = "Usage: morv2cppe [options] morv-files...\n"
                          "--dll-export SYMBOL      Use SYMBOL for DLL exports.\n"
                          "--impl                   Generate sample implementations.\n"
                          "--depend                 Generate Makefile dependencies.\n"
+                         "--depend-file FILE       Also write Makefile dependencies of the generated files to FILE.\n"
                          "-d, --debug              Print debug messages.\n"
                          "--zeq                    Permit `Zeq' prefix (for building Zeq source code only)\n";
 

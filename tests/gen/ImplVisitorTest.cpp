@@ -301,6 +301,16 @@ TEST_F(ImplVisitorTest, CppKeywordsAreEscapedWhereTheyStandAlone)
                                      {0, "}"}}));
 }
 
+// The sample overrides the servant's function, so it takes the escaped
+// name the servant gives an operation named like one of its typedefs.
+TEST_F(ImplVisitorTest, OperationNamedLikeAServantTypedefIsEscaped)
+{
+    parse("module M { interface I { void ProxyType(); }; };");
+    run();
+    EXPECT_NE(header.find("\n    virtual void _cpp_ProxyType(const Zeq::Current&);\n"), string::npos) << header;
+    EXPECT_NE(source.find("\nM::II::_cpp_ProxyType(const Zeq::Current& current)\n"), string::npos) << source;
+}
+
 TEST_F(ImplVisitorTest, KeywordBaseInAKeywordModuleIsEscapedInTheBaseLine)
 {
     parse("#line 1 \"/work/t/Other.zeq\"\n"

@@ -66,9 +66,19 @@ const ValidationCase cases[] = {
 ["cpp:type:string"] interface I {};
 ["cpp:type:wstring"] struct S { ["cpp:type:wstring"] string str; ["cpp:type:wstringx"] string x; };
 ["cpp:type:wstring"] exception E { ["cpp:type:string"] string t; };
-["cpp:type:wstring"] sequence<int> IntSeq;
 };)",
      ""},
+    // A string mark names no container, so a sequence definition does not
+    // take one; entries that only begin like one name a container there,
+    // and a mark on a member of a sequence type is judged as before.
+    {"StringMarksOnSequenceDefinitions", R"(module M {
+["cpp:type:wstring"] sequence<string> Names;
+struct S { ["cpp:type:string"] Names n; };
+["cpp:type:string", "cpp:type:::std::list< ::Zeq::Int>"] sequence<int> IntList;
+["cpp:type:wstringList"] sequence<string> Custom;
+};)",
+     ":2: warning: ignoring invalid metadata `cpp:type:wstring'\n"
+     ":4: warning: ignoring invalid metadata `cpp:type:string'"},
     {"StringDirectiveOnIntMember", R"(module M { struct S {
     ["cpp:type:wstring"] int i;
 }; };)",

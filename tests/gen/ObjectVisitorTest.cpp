@@ -919,6 +919,38 @@ TEST_F(ObjectVisitorTest, KeywordNamesStayConsistent)
     }
 }
 
+// The servant declares ProxyType and PointerType itself: a member or an
+// operation of that name is escaped like a keyword wherever the servant
+// spells it, while the dispatch function, the operation array and the
+// constructor parameter, whose names are made longer, keep it.
+TEST_F(ObjectVisitorTest, NamesOfTheServantTypedefsAreEscaped)
+{
+    run("module M { class C { int ProxyType; string PointerType; };"
+        " interface I { void PointerType(); int ProxyType(int PointerType); }; };");
+
+    for (const char* s :
+         {"\n    typedef CPrx ProxyType;\n    typedef CPtr PointerType;\n",
+          "\n    C(::Zeq::Int, const ::std::string&);\n",
+          "\n    ::Zeq::Int _cpp_ProxyType;\n    ::std::string _cpp_PointerType;\n",
+          "\n    virtual void _cpp_PointerType(const ::Zeq::Current& = ::Zeq::Current()) = 0;\n",
+          "\n    ::Zeq::DispatchStatus ___PointerType(::ZeqInternal::Incoming&, const ::Zeq::Current&);\n",
+          "\n    virtual ::Zeq::Int _cpp_ProxyType(::Zeq::Int, const ::Zeq::Current& = ::Zeq::Current()) = "
+          "0;\n"})
+    {
+        EXPECT_TRUE(contains(header, s)) << "header lacks: " << s << "\n" << header;
+    }
+    for (const char* s :
+         {"\nM::C::C(::Zeq::Int __zeq_ProxyType, const ::std::string& __zeq_PointerType) :\n"
+          "    _cpp_ProxyType(__zeq_ProxyType),\n    _cpp_PointerType(__zeq_PointerType)\n{\n}",
+          "\n    __os->write(_cpp_ProxyType);\n    __os->write(_cpp_PointerType);\n",
+          "\n    __is->read(_cpp_ProxyType);\n    __is->read(_cpp_PointerType);\n",
+          "\n    _cpp_PointerType(__current);\n", "\n    ::Zeq::Int __ret = _cpp_ProxyType(PointerType, __current);\n",
+          "\n    \"PointerType\",\n    \"ProxyType\",\n", "\n            return ___PointerType(in, current);\n"})
+    {
+        EXPECT_TRUE(contains(source, s)) << "source lacks: " << s << "\n" << source;
+    }
+}
+
 TEST_F(ObjectVisitorTest, ExceptionsAndStructuresAreNotEntered)
 {
     run("module N { struct S { int x; }; exception E { int y; }; };\n"
@@ -948,6 +980,26 @@ TEST_F(ObjectVisitorTest, WideStringDefaultFollowsModulesAndClasses)
     // Leaving the module restores the default.
     EXPECT_TRUE(contains(header, "\n    explicit Outside(const ::std::string&);\n")) << header;
     EXPECT_TRUE(contains(header, "\n    ::std::string o;\n")) << header;
+}
+
+// An inherited member reaches the base's constructor as the base declared
+// it: its constructor parameter follows the string marks of the base, not
+// those of the class that inherits it.
+TEST_F(ObjectVisitorTest, InheritedMembersKeepTheirDeclaringClassStrings)
+{
+    run("module M\n"
+        "{\n"
+        "    class Base { string text; };\n"
+        "    [\"cpp:type:wstring\"] class Derived extends Base { string own; };\n"
+        "};\n"
+        "[\"cpp:type:wstring\"] module W { class WideBase { string w; }; };\n"
+        "module N { class Narrow extends ::W::WideBase { string n; }; };\n");
+    EXPECT_TRUE(contains(header, "\n    Derived(const ::std::string&, const ::Zeq::Wstring&);\n")) << header;
+    EXPECT_TRUE(contains(source, "\nM::Derived::Derived(const ::std::string& __zeq_text, const ::Zeq::Wstring& "
+                                 "__zeq_own) :\n    ::M::Base(__zeq_text)\n    ,\n    own(__zeq_own)\n"))
+        << source;
+    EXPECT_TRUE(contains(header, "\n    Narrow(const ::Zeq::Wstring&, const ::std::string&);\n")) << header;
+    EXPECT_TRUE(contains(header, "\n    ::std::string n;\n")) << header;
 }
 
 // A member is declared with array and range entries ignored; its

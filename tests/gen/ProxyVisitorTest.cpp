@@ -596,6 +596,17 @@ const OperationCase operationCases[] = {
       "__checkTwowayOnly(__M__I__new_name);", "                __os->write(_cpp_and);\n",
       "                __is->read(_cpp_delete);\n                __is->read(__ret);\n"},
      {}},
+    // The servant's typedef names are escaped in the proxy too, so that an
+    // operation has one C++ name on both sides; the composed names keep it.
+    {"NamedLikeAServantTypedef",
+     "[\"ami\"] void PointerType(int ProxyType);",
+     {"\n    void _cpp_PointerType(::Zeq::Int ProxyType)\n    {\n        _cpp_PointerType(ProxyType, 0);\n    }\n",
+      "\n    void _cpp_PointerType(::Zeq::Int, const ::Zeq::Context*);",
+      "\n    bool PointerType_async(const ::M::AMI_I_PointerTypePtr&, ::Zeq::Int);\n"},
+     {"\nvoid\nZeqProxy::M::I::_cpp_PointerType(::Zeq::Int ProxyType, const ::Zeq::Context* __ctx)\n{",
+      "__outS(__handler.get(), _reference.get(), __M__I__PointerType_name, ",
+      "\nZeqProxy::M::I::PointerType_async(const ::M::AMI_I_PointerTypePtr& __cb, ::Zeq::Int ProxyType)\n"},
+     {}},
     {"AsyncOnlyForMarkedOperations",
      "void a(int x); [\"ami\"] void b(int x, out int y); [\"amix\"] void c();",
      {"\n    #ifdef ZEQE_HAS_AMI\n    bool b_async(const ::M::AMI_I_bPtr&, ::Zeq::Int);\n"
@@ -667,6 +678,44 @@ TEST_F(ProxyVisitorTest, AsyncForMarkedClassesExceptLocalOnes)
     EXPECT_EQ(header.find("c_async"), string::npos) << header;
     EXPECT_EQ(source.find("c_async"), string::npos) << source;
 }
+
+// The locator's adapter-id operation names the standard string from the
+// global scope exactly where a module named std with proxies of its own
+// encloses the proxy's namespace; everywhere else it keeps std::string.
+struct StdCase
+{
+    const char* name;
+    const char* input;
+    const char* proxy;
+    bool qualified;
+};
+
+const StdCase stdCases[] = {
+    {"NoModuleNamedStd", "module A { interface J {}; };", "J", false},
+    {"SiblingStdWithProxies", "module A { module std { interface I {}; }; interface J {}; };", "J", true},
+    {"InsideStdItself", "module A { module std { interface I {}; }; };", "I", true},
+    {"StdReopenedLater", "module A { interface J {}; }; module A { module std { class K {}; }; };", "J", true},
+    {"TopLevelStd", "module std { interface I {}; }; module A { interface J {}; };", "J", true},
+    {"StdWithoutProxies", "module A { module std { struct S { int a; }; }; interface J {}; };", "J", false},
+    {"StdInAnotherBranch", "module B { module std { interface I {}; }; }; module A { interface J {}; };", "J", false},
+};
+
+class StdQualification : public ProxyVisitorTest, public ::testing::WithParamInterface<StdCase>
+{
+};
+
+TEST_P(StdQualification, AdapterIdParameter)
+{
+    generate(GetParam().input);
+    const string proxy = GetParam().proxy;
+    const string plain = "ProxyHandle<" + proxy + "> zeq_adapterId(const std::string& __id) const";
+    const string global = "ProxyHandle<" + proxy + "> zeq_adapterId(const ::std::string& __id) const";
+    EXPECT_EQ(header.find(GetParam().qualified ? plain : global), string::npos) << header;
+    EXPECT_NE(header.find(GetParam().qualified ? global : plain), string::npos) << header;
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxies, StdQualification, ::testing::ValuesIn(stdCases),
+                         [](const ::testing::TestParamInfo<StdCase>& info) { return string(info.param.name); });
 
 TEST_F(ProxyVisitorTest, KeywordClassName)
 {

@@ -444,6 +444,8 @@ const ConstCase constCases[] = {
     {"RelativeKeywordEnumerator", "const E c = M::new;", "const ::M::E c = M::_cpp_new;"},
     {"AbsoluteKeywordEnumerator", "const E c = ::M::delete;", "const ::M::E c = ::M::_cpp_delete;"},
     {"KeywordConstantName", "const int switch = 1;", "const ::Zeq::Int _cpp_switch = 1;"},
+    // A pair of question marks would start a trigraph in an ISO mode.
+    {"QuestionMarkPairs", R"(const string s = "??=a?b???(?";)", R"(const ::std::string s = "?\?=a?b?\?\?(?";)"},
     {"WideByMetadata", R"(const ["cpp:type:wstring"] string w = "x\"";)",
      "const ::Zeq::Wstring w = \n#ifdef ZEQE_HAS_WSTRING\nL\"x\\042\"\n#else\n\"x\\042\"\n#endif\n;"},
 };
@@ -521,6 +523,12 @@ const TypedefCase typedefCases[] = {
     {"RangeOnDefinition", R"(["cpp:range:::std::deque<S>"] sequence<S> Q;)", "typedef ::std::vector< ::M::S> Q;", true},
     // cpp:class means nothing on a sequence: plain elements, no functions.
     {"ClassOnDefinition", R"(["cpp:class"] sequence<int> Q;)", "typedef ::std::vector< ::Zeq::Int> Q;", false},
+    // A string mark on the definition is ignored: the sequence is mapped as
+    // without it, and a container entry after it still counts.
+    {"WideMarkOnDefinition", R"(["cpp:type:wstring"] sequence<string> Q;)", "typedef ::std::vector< ::std::string> Q;",
+     false},
+    {"NarrowMarkBeforeContainer", R"(["cpp:type:string", "cpp:type:::std::list< ::Zeq::Int>"] sequence<int> Q;)",
+     "typedef ::std::list< ::Zeq::Int> Q;", true},
     // Element metadata spells strings, but a sequence element keeps its own
     // typedef: the element statements are written without metadata.
     {"NarrowElement", R"(sequence<["cpp:type:string"] string> Q;)", "typedef ::std::vector< ::std::string> Q;", false},
@@ -995,6 +1003,44 @@ TEST_F(TypesVisitorTest, LocalExceptionChain)
     EXPECT_LACKS(source, "Factory");
 }
 
+// A non-local base has no constructor that takes the place of the raise:
+// a local exception derived from one keeps the parameters (unnamed) and
+// gives the base only its members. A local base further down the chain
+// takes the place again.
+TEST_F(TypesVisitorTest, LocalExceptionWithNonLocalBase)
+{
+    parse("module M { exception Base {}; local exception Derived extends Base {};"
+          " exception Failed { bool fatal; }; local exception Relay extends Failed { int code; };"
+          " local exception Deeper extends Relay {}; };");
+    run();
+    EXPECT_HAS(header, "\nclass Derived : public ::M::Base\n{\npublic:\n\n    Derived(const char*, int);\n"
+                       "    virtual ~Derived() throw();\n");
+    EXPECT_HAS(source, "\nM::Derived::Derived(const char*, int) :\n    ::M::Base()\n{\n}\n");
+    EXPECT_HAS(header, "\n    Relay(const char*, int);\n    Relay(const char*, int, bool, ::Zeq::Int);\n");
+    EXPECT_HAS(source, "\nM::Relay::Relay(const char*, int) :\n    ::M::Failed()\n{\n}\n");
+    EXPECT_HAS(source, "\nM::Relay::Relay(const char*, int, bool __zeq_fatal, ::Zeq::Int __zeq_code) :\n"
+                       "    ::M::Failed(__zeq_fatal),\n    code(__zeq_code)\n{\n}\n");
+    EXPECT_HAS(source, "\nM::Deeper::Deeper(const char* __file, int __line) :\n    ::M::Relay(__file, __line)\n{\n}\n");
+    EXPECT_HAS(source,
+               "\nM::Deeper::Deeper(const char* __file, int __line, bool __zeq_fatal, ::Zeq::Int __zeq_code) :\n"
+               "    ::M::Relay(__file, __line, __zeq_fatal, __zeq_code)\n{\n}\n");
+    EXPECT_HAS(header, "\n    virtual ::std::string  toString() const;\n");
+}
+
+// An inherited member is passed to the base's constructor, which takes it
+// as the base declared it, under the base's string marks.
+TEST_F(TypesVisitorTest, InheritedMembersKeepTheirDeclaringExceptionStrings)
+{
+    parse(R"(["cpp:type:wstring"] module W { exception Base { string text; }; };
+        module N { exception Derived extends ::W::Base { string own; };
+            ["cpp:type:wstring"] exception Other extends Derived {}; };)");
+    run();
+    EXPECT_HAS(header, "\n    Derived(const ::Zeq::Wstring&, const ::std::string&);\n");
+    EXPECT_HAS(source, "\nN::Derived::Derived(const ::Zeq::Wstring& __zeq_text, const ::std::string& __zeq_own) :\n"
+                       "    ::W::Base(__zeq_text),\n    own(__zeq_own)\n{\n}\n");
+    EXPECT_HAS(header, "\n    Other(const ::Zeq::Wstring&, const ::std::string&);\n");
+}
+
 // A local exception does not take the anchor; the first non-local one
 // after it does.
 TEST_F(TypesVisitorTest, AnchorSkipsLocalExceptions)
@@ -1017,6 +1063,24 @@ TEST_F(TypesVisitorTest, UsesClassesOnlyWhereTheBaseDoesNot)
     EXPECT_LACKS(source, "M::R::__usesClasses");
     EXPECT_HAS(header, "    virtual void __read(::ZeqInternal::BasicStream*, bool);\n"
                        "    virtual bool __usesClasses() const;\n};\n\nstatic OE __OE_init;");
+}
+
+// Every local exception declares toString: a member of that name is
+// escaped there, and only there.
+TEST_F(TypesVisitorTest, MemberNamedLikeTheLocalExceptionFunction)
+{
+    parse("module M { local exception L { string toString; }; exception E { string toString; };"
+          " struct S { int toString; int ProxyType; }; };");
+    run();
+    EXPECT_HAS(header, "\n    virtual ::std::string  toString() const;\n");
+    EXPECT_HAS(header, "\n    ::std::string _cpp_toString;\n");
+    EXPECT_HAS(source, "\nM::L::L(const char* __file, int __line, const ::std::string& __zeq_toString) :\n"
+                       "    ::Zeq::LocalException(__file, __line),\n    _cpp_toString(__zeq_toString)\n{\n}\n");
+    EXPECT_HAS(header, "\n    ::std::string toString;\n");
+    EXPECT_HAS(source, "\n    ::Zeq::UserException(),\n    toString(__zeq_toString)\n");
+    EXPECT_HAS(source, "\n    __os->write(toString);\n");
+    EXPECT_HAS(header, "\nstruct S\n{\n    ::Zeq::Int toString;\n    ::Zeq::Int ProxyType;\n");
+    EXPECT_HAS(source, "\n    if(ProxyType != __rhs.ProxyType)\n");
 }
 
 TEST_F(TypesVisitorTest, ExceptionNamedLikeAKeyword)
