@@ -1,6 +1,7 @@
 #include "cppmap/TypeNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
+#include "cppmap/TypeDispatch.h"
 #include "support/StringUtil.h"
 
 #include <algorithm>
@@ -125,6 +126,9 @@ string arrayElement(const SequencePtr& seq)
 {
     return typeString(seq->elementType(), inWideStringModule(seq), seq->elementMetadata(), true);
 }
+
+// The spelling of a type the mapping does not know.
+const string unknownType = "???";
 
 // Put in front of a name that would not compile as written.
 constexpr const char* escapePrefix = "_cpp_";
@@ -264,136 +268,104 @@ bool Morv::inWideStringModule(const SequencePtr& sequence)
 
 string Morv::typeString(const TypePtr& type, bool useWide, const StringList& metadata, bool inParam)
 {
-    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
-    {
-        return builtinSpelling(builtin, useWide, metadata).value;
-    }
-    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
-    {
-        return escapeName(classHandle(cl->scopedName()));
-    }
-    if (StructPtr st = StructPtr::dynamicCast(type))
-    {
-        return escapeName(st->scopedName());
-    }
-    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
-    {
-        return escapeName(proxyHandle(proxy->classDecl()->scopedName()));
-    }
-    if (SequencePtr seq = SequencePtr::dynamicCast(type))
-    {
-        // Outside in parameters the array and range entries are passed over,
-        // as the marshalling code passes them over: a container named after
-        // one still types the value, so the declaration and the statements
-        // that stream it agree.
-        const string v = sequenceMetadataValue(metadata, inParam);
-        if (v.empty())
-        {
-            return escapeName(seq->scopedName());
-        }
-        if (v == MetadataValue::array || v == MetadataValue::rangeArray)
-        {
-            if (!inParam)
+    return visitType(
+        type,
+        Overloaded{
+            [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).value; },
+            [&](const ClassDeclPtr& cl) -> string { return escapeName(classHandle(cl->scopedName())); },
+            [&](const ProxyPtr& proxy) -> string { return escapeName(proxyHandle(proxy->classDecl()->scopedName())); },
+            [&](const SequencePtr& seq) -> string
             {
-                return escapeName(seq->scopedName());
-            }
-            const string e = arrayElement(seq);
-            return "::std::pair<const " + e + "*, const " + e + "*>";
-        }
-        if (startsWith(v, MetadataValue::range))
-        {
-            if (!inParam)
-            {
-                return escapeName(seq->scopedName());
-            }
-            const string t = rangeContainer(seq, v);
-            return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
-        }
-        return v;
-    }
-    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
-    {
-        return escapeName(named->scopedName());
-    }
-    return "???";
+                // Outside in parameters the array and range entries are
+                // passed over, as the marshalling code passes them over: a
+                // container named after one still types the value, so the
+                // declaration and the statements that stream it agree.
+                const string v = sequenceMetadataValue(metadata, inParam);
+                if (v.empty())
+                {
+                    return escapeName(seq->scopedName());
+                }
+                if (v == MetadataValue::array || v == MetadataValue::rangeArray)
+                {
+                    if (!inParam)
+                    {
+                        return escapeName(seq->scopedName());
+                    }
+                    const string e = arrayElement(seq);
+                    return "::std::pair<const " + e + "*, const " + e + "*>";
+                }
+                if (startsWith(v, MetadataValue::range))
+                {
+                    if (!inParam)
+                    {
+                        return escapeName(seq->scopedName());
+                    }
+                    const string t = rangeContainer(seq, v);
+                    return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
+                }
+                return v;
+            },
+            // Structures, dictionaries, enumerations.
+            [&](const auto& named) -> string { return escapeName(named->scopedName()); },
+            [&](nullptr_t) -> string { return unknownType; },
+        });
 }
 
 string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
 {
-    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
-    {
-        return builtinSpelling(builtin, useWide, metadata).in;
-    }
-    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
-    {
-        return "const " + escapeName(classHandle(cl->scopedName()) + "&");
-    }
-    if (StructPtr st = StructPtr::dynamicCast(type))
-    {
-        return "const " + escapeName(st->scopedName()) + "&";
-    }
-    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
-    {
-        return "const " + escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&");
-    }
-    if (EnumPtr en = EnumPtr::dynamicCast(type))
-    {
-        return escapeName(en->scopedName());
-    }
-    if (SequencePtr seq = SequencePtr::dynamicCast(type))
-    {
-        const string v = sequenceMetadataValue(metadata, true);
-        if (v.empty())
-        {
-            return "const " + escapeName(seq->scopedName()) + "&";
-        }
-        if (v == MetadataValue::array || v == MetadataValue::rangeArray)
-        {
-            const string e = arrayElement(seq);
-            return "const ::std::pair<const " + e + "*, const " + e + "*>&";
-        }
-        if (startsWith(v, MetadataValue::range))
-        {
-            const string t = rangeContainer(seq, v);
-            return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
-        }
-        return "const " + v + "&";
-    }
-    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
-    {
-        return "const " + escapeName(named->scopedName()) + "&";
-    }
-    return "???";
+    return visitType(type,
+                     Overloaded{
+                         [&](const BuiltinPtr& builtin) -> string
+                         { return builtinSpelling(builtin, useWide, metadata).in; },
+                         [&](const ClassDeclPtr& cl) -> string
+                         { return "const " + escapeName(classHandle(cl->scopedName()) + "&"); },
+                         [&](const ProxyPtr& proxy) -> string
+                         { return "const " + escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&"); },
+                         // An enumeration is passed by value.
+                         [&](const EnumPtr& en) -> string { return escapeName(en->scopedName()); },
+                         [&](const SequencePtr& seq) -> string
+                         {
+                             const string v = sequenceMetadataValue(metadata, true);
+                             if (v.empty())
+                             {
+                                 return "const " + escapeName(seq->scopedName()) + "&";
+                             }
+                             if (v == MetadataValue::array || v == MetadataValue::rangeArray)
+                             {
+                                 const string e = arrayElement(seq);
+                                 return "const ::std::pair<const " + e + "*, const " + e + "*>&";
+                             }
+                             if (startsWith(v, MetadataValue::range))
+                             {
+                                 const string t = rangeContainer(seq, v);
+                                 return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
+                             }
+                             return "const " + v + "&";
+                         },
+                         // Structures and dictionaries.
+                         [&](const auto& named) -> string { return "const " + escapeName(named->scopedName()) + "&"; },
+                         [&](nullptr_t) -> string { return unknownType; },
+                     });
 }
 
 string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
 {
-    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
-    {
-        return builtinSpelling(builtin, useWide, metadata).out;
-    }
-    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
-    {
-        return escapeName(classHandle(cl->scopedName()) + "&");
-    }
-    if (StructPtr st = StructPtr::dynamicCast(type))
-    {
-        return escapeName(st->scopedName()) + "&";
-    }
-    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
-    {
-        return escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&");
-    }
-    if (SequencePtr seq = SequencePtr::dynamicCast(type))
-    {
-        const string v = sequenceMetadataValue(metadata, false);
-        return v.empty() ? escapeName(seq->scopedName()) + "&" : v + "&";
-    }
-    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
-    {
-        return escapeName(named->scopedName()) + "&";
-    }
-    return "???";
+    return visitType(
+        type,
+        Overloaded{
+            [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).out; },
+            [&](const ClassDeclPtr& cl) -> string { return escapeName(classHandle(cl->scopedName()) + "&"); },
+            [&](const ProxyPtr& proxy) -> string
+            { return escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&"); },
+            [&](const SequencePtr& seq) -> string
+            {
+                const string v = sequenceMetadataValue(metadata, false);
+                return v.empty() ? escapeName(seq->scopedName()) + "&" : v + "&";
+            },
+            // Structures, dictionaries, enumerations.
+            [&](const auto& named) -> string { return escapeName(named->scopedName()) + "&"; },
+            [&](nullptr_t) -> string { return unknownType; },
+        });
 }
 
 string Morv::returnTypeString(const TypePtr& type, bool useWide, const StringList& metadata)

@@ -2,6 +2,7 @@
 
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/OperationView.h"
+#include "cppmap/TypeDispatch.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
 #include "support/StringUtil.h"
@@ -194,83 +195,50 @@ void Morv::ImplVisitor::writeDefinition(const OperationView& v, const string& cl
 
 void Morv::ImplVisitor::writeReturn(const OperationView& v)
 {
-    const TypePtr type = v.returnType;
-
-    BuiltinPtr builtin = BuiltinPtr::dynamicCast(type);
-    if (builtin)
+    const string value = visitType(v.returnType,
+                                   Overloaded{
+                                       [&](const BuiltinPtr& builtin) -> string
+                                       {
+                                           switch (builtin->kind())
+                                           {
+                                           case BuiltinKind::Bool:
+                                               return "false";
+                                           case BuiltinKind::Float:
+                                           case BuiltinKind::Double:
+                                               return "0.0";
+                                           case BuiltinKind::String:
+                                               // The declared result decides between the narrow and
+                                               // the wide string; a default of the other kind would not
+                                               // convert.
+                                               return v.resultType + "()";
+                                           case BuiltinKind::Byte:
+                                           case BuiltinKind::Short:
+                                           case BuiltinKind::Int:
+                                           case BuiltinKind::Long:
+                                           case BuiltinKind::Object:
+                                           case BuiltinKind::ObjectProxy:
+                                           case BuiltinKind::LocalObject:
+                                               break;
+                                           }
+                                           return "0";
+                                       },
+                                       [](const ProxyPtr&) -> string { return "0"; },
+                                       [](const ClassDeclPtr&) -> string { return "0"; },
+                                       [](const EnumPtr& en) -> string
+                                       {
+                                           const EnumeratorList enumerators = en->enumerators();
+                                           return enumerators.empty() ? string()
+                                                                      : escapeName(en->scopePrefix()) +
+                                                                            escapeName(enumerators.front()->name());
+                                       },
+                                       // Structures, sequences and dictionaries: a value of the type as
+                                       // the result is declared (for a sequence, the array and range
+                                       // forms are views for in parameters and do not convert to it).
+                                       [&](const auto&) -> string { return v.resultType + "()"; },
+                                       [](nullptr_t) -> string { return string(); },
+                                   });
+    if (!value.empty())
     {
-        switch (builtin->kind())
-        {
-        case BuiltinKind::Bool:
-        {
-            C << nl << "return false;";
-            return;
-        }
-        case BuiltinKind::Float:
-        case BuiltinKind::Double:
-        {
-            C << nl << "return 0.0;";
-            return;
-        }
-        case BuiltinKind::String:
-        {
-            // The declared result decides between the narrow and the
-            // wide string; a default of the other kind would not convert.
-            C << nl << "return " << v.resultType << "();";
-            return;
-        }
-        case BuiltinKind::Byte:
-        case BuiltinKind::Short:
-        case BuiltinKind::Int:
-        case BuiltinKind::Long:
-        case BuiltinKind::Object:
-        case BuiltinKind::ObjectProxy:
-        case BuiltinKind::LocalObject:
-        {
-            C << nl << "return 0;";
-            return;
-        }
-        }
-    }
-
-    if (ProxyPtr::dynamicCast(type) || ClassDeclPtr::dynamicCast(type))
-    {
-        C << nl << "return 0;";
-        return;
-    }
-
-    StructPtr st = StructPtr::dynamicCast(type);
-    if (st)
-    {
-        C << nl << "return " << escapeName(st->scopedName()) << "();";
-        return;
-    }
-
-    EnumPtr en = EnumPtr::dynamicCast(type);
-    if (en)
-    {
-        const EnumeratorList enumerators = en->enumerators();
-        if (enumerators.empty())
-        {
-            return;
-        }
-        C << nl << "return " << escapeName(en->scopePrefix()) << escapeName(enumerators.front()->name()) << ';';
-        return;
-    }
-
-    SequencePtr seq = SequencePtr::dynamicCast(type);
-    if (seq)
-    {
-        // Spelled as the result is declared: the array and range forms are
-        // views for in parameters and do not convert to the sequence type.
-        C << nl << "return " << v.resultType << "();";
-        return;
-    }
-
-    DictionaryPtr dict = DictionaryPtr::dynamicCast(type);
-    if (dict)
-    {
-        C << nl << "return " << escapeName(dict->scopedName()) << "();";
-        return;
+        C << nl << "return " << value << ';';
     }
 }
