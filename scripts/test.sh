@@ -42,11 +42,11 @@ cmake --build "$install_work/build" -j "$jobs"
 rm -rf "$install_work"
 trap - EXIT
 
-# Bounded fuzzing runs from the seed corpus, three minutes in all: text for
+# Bounded fuzzing runs from the seed corpus, four minutes in all: text for
 # the in-process translation, text built to be accepted (it reaches the
-# generator far more often), and the preprocessor stage in front of the
-# translation (slow, it forks for every input). libFuzzer ends with a
-# non-zero status on a crash, a leak, a sanitizer report, a timeout or
+# generator far more often), the preprocessor stage in front of the
+# translation (slow, it forks for every input), and the generated readers.
+# libFuzzer ends with a non-zero status on a crash, a leak, a sanitizer report, a timeout or
 # running out of memory; the end of its log is shown and the script fails.
 # The input that did it is kept in build-fuzz/fuzz-artifacts/ (it belongs
 # under tests/fuzz/regressions/, which the test suite replays, once the fault
@@ -54,7 +54,7 @@ trap - EXIT
 # source tree as it was.
 cmake -S . -B build-fuzz -G Ninja -DMORV_WERROR=ON -DMORV_FUZZ=ON -DMORV_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-cmake --build build-fuzz -j "$jobs" --target morv_fuzz morv_fuzz_builder morv_fuzz_preprocess
+cmake --build build-fuzz -j "$jobs" --target morv_fuzz morv_fuzz_builder morv_fuzz_preprocess morv_fuzz_wire
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
 rm -rf build-fuzz/fuzz-artifacts
@@ -82,5 +82,22 @@ run_fuzzer morv_fuzz 90 seeds
 # nothing; it starts empty, and long inputs are allowed from the start.
 run_fuzzer morv_fuzz_builder 60 empty -len_control=0 -max_len=1024
 run_fuzzer morv_fuzz_preprocess 30 seeds
+
+# The generated readers on hostile bytes. Its seeds are the encodings of
+# sample values, which the harness writes into its corpus folder first (and
+# checks: each is read back). The memory limits are low, so that a reader
+# that allocates much for few bytes is a finding; ASan's quarantine is kept
+# small, or its freed blocks alone would reach the RSS limit.
+mkdir "$fuzz_work/morv_fuzz_wire"
+echo "Fuzzing with morv_fuzz_wire for 60 seconds"
+if ! MORV_WIRE_SEEDS="$fuzz_work/morv_fuzz_wire" ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=64" \
+    build-fuzz/tests/fuzz/morv_fuzz_wire -max_total_time=60 -timeout=10 -rss_limit_mb=256 -malloc_limit_mb=64 \
+    -print_final_stats=1 -artifact_prefix=build-fuzz/fuzz-artifacts/ "$fuzz_work/morv_fuzz_wire" \
+    > build-fuzz/morv_fuzz_wire.log 2>&1; then
+    tail -n 80 build-fuzz/morv_fuzz_wire.log
+    echo "morv_fuzz_wire found a fault; its input is in build-fuzz/fuzz-artifacts/" >&2
+    exit 1
+fi
+grep -E '^(stat::number_of_executed_units|Done)' build-fuzz/morv_fuzz_wire.log
 
 echo "All tests passed."

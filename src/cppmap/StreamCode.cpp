@@ -254,14 +254,17 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
         const bool variable = e->isVariableSize();
         out << nl << "::Zeq::Int __sz_" << p << ";";
         out << nl << x.stream() << "readSize(__sz_" << p << ");";
-        out << nl << v << "(__sz_" << p << ").swap(" << p << ");";
+        // The size is checked against the data before the container is
+        // built, so a lying size cannot make the reader allocate more than
+        // a small multiple of what was sent.
         out << nl << x.stream() << (variable ? "startSeq(__sz_" : "checkFixedSeq(__sz_") << p << ", "
             << e->minEncodedSize() << ");";
+        out << nl << v << "(__sz_" << p << ").swap(" << p << ");";
         out << nl << v << "::iterator __p_" << p << ";";
         out << nl << "for(__p_" << p << " = " << p << ".begin(); __p_" << p << " != " << p << ".end(); ++__p_" << p
             << ")";
         out << sb;
-        writeStreamCode(out, e, "(*__p_" + p + ")", false, "", true, StringList(), false);
+        writeElementUnmarshal(out, e, "(*__p_" + p + ")");
         if (variable)
         {
             if (!SequencePtr::dynamicCast(e))
@@ -384,6 +387,19 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
     {
         out << nl << escapeName(named->scopePrefix()) << "__" << x.f << x.a << x.s << ", " << x.p << ");";
     }
+}
+
+void Morv::writeElementUnmarshal(Output& out, const TypePtr& type, const string& element)
+{
+    BuiltinKind kind = BuiltinKind::Byte;
+    if (plainBuiltin(type, kind) && kind == BuiltinKind::Bool)
+    {
+        out << nl << "bool ___elem;";
+        out << nl << "__is->read(___elem);";
+        out << nl << element << " = ___elem;";
+        return;
+    }
+    writeStreamCode(out, type, element, false, "", true, StringList(), false);
 }
 
 void Morv::writeParamsMarshal(Output& out, const ParamDeclList& params, const TypePtr& returnType,

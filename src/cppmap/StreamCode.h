@@ -28,6 +28,14 @@ namespace Morv
 void writeStreamCode(ZeqUtilInternal::Output& out, const TypePtr& type, const std::string& param, bool marshal,
                      const std::string& streamName, bool pointer, const StringList& metadata, bool inParam);
 
+// Reads one element of a container through the iterator expression
+// element ("(*p)"). Elements are read in place, except bool elements: a
+// bool container may hand out proxies instead of bool& (vector<bool> does),
+// so a bool is read into a local and assigned through the iterator. Class
+// elements must stay in place, as their addresses are handed to the
+// stream for patching.
+void writeElementUnmarshal(ZeqUtilInternal::Output& out, const TypePtr& type, const std::string& element);
+
 // Each parameter in order, then "__ret" when returnType is not null.
 void writeParamsMarshal(ZeqUtilInternal::Output& out, const ParamDeclList& params, const TypePtr& returnType,
                         const StringList& returnMetadata, bool inParam);

@@ -406,10 +406,12 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
           << "& v)" << sb;
         C << nl << "::Zeq::Int sz;";
         C << nl << "__is->readSize(sz);";
-        C << nl << name << "(sz).swap(v);";
+        // The size is checked against the data before the container is
+        // built, as in the vector form below.
         C << nl << startLine;
+        C << nl << name << "(sz).swap(v);";
         C << nl << "for(" << name << "::iterator p = v.begin(); p != v.end(); ++p)" << sb;
-        writeStreamCode(C, element, "(*p)", false, "", true, StringList(), false);
+        writeElementUnmarshal(C, element, "(*p)");
         elementEpilogue();
         C << eb;
         sequenceEpilogue();
@@ -490,7 +492,13 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
 
     // Each entry's key is read into a local pair, the pair is inserted at
     // the end (a good hint, as keys arrive in order), and the value is then
-    // read in place into the inserted element.
+    // read in place into the inserted element. A key that comes again
+    // finds its element already there and the value is read into it once
+    // more. That is harmless for plain values, the last one wins; but a
+    // value that holds class instances has handed the addresses of its
+    // members to the stream for patching, and reading it again would move
+    // or free them. For such values a repeated key, which no correct writer
+    // sends, is refused as bad data.
     C << bl << nl << "void" << nl << scope << readFunction(d) << "(::ZeqInternal::BasicStream* __is, " << scoped
       << "& v)" << sb;
     C << nl << "::Zeq::Int sz;";
@@ -498,7 +506,18 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     C << nl << "while(sz--)" << sb;
     C << nl << "::std::pair<const " << key << ", " << value << "> pair;";
     writeStreamCode(C, keyType, "const_cast<" + key + "&>(pair.first)", false, "", true, StringList(), false);
+    const bool refuseRepeatedKeys = valueType->carriesClasses();
+    if (refuseRepeatedKeys)
+    {
+        C << nl << scoped << "::size_type __n = v.size();";
+    }
     C << nl << scoped << "::iterator __i = v.insert(v.end(), pair);";
+    if (refuseRepeatedKeys)
+    {
+        C << nl << "if(v.size() == __n)" << sb;
+        C << nl << "throw ::Zeq::MarshalException(__FILE__, __LINE__, \"repeated dictionary key\");";
+        C << eb;
+    }
     writeStreamCode(C, valueType, "__i->second", false, "", true, StringList(), false);
     C << eb;
     C << eb;

@@ -583,8 +583,8 @@ M::__readIntList(::ZeqInternal::BasicStream* __is, ::M::IntList& v)
 {
     ::Zeq::Int sz;
     __is->readSize(sz);
-    IntList(sz).swap(v);
     __is->checkFixedSeq(sz, 4);
+    IntList(sz).swap(v);
     for(IntList::iterator p = v.begin(); p != v.end(); ++p)
     {
         __is->read((*p));
@@ -598,8 +598,8 @@ TEST_F(TypesVisitorTest, CustomContainerOfVariableSizeElements)
     parse(R"(module M { struct S { string str; }; ["cpp:type:::std::list< ::M::S>"] sequence<S> SL; };)");
     run();
     EXPECT_HAS(source, R"(
-    SL(sz).swap(v);
     __is->startSeq(sz, 1);
+    SL(sz).swap(v);
     for(SL::iterator p = v.begin(); p != v.end(); ++p)
     {
         (*p).__read(__is);
@@ -622,7 +622,7 @@ TEST_F(TypesVisitorTest, ArrayEntryOnDefinitionSelectsContainerForm)
                        "void __readAS(::ZeqInternal::BasicStream*, AS&);\n");
     EXPECT_HAS(source,
                "\n    for(AS::const_iterator p = v.begin(); p != v.end(); ++p)\n    {\n        (*p).__write(__os);\n");
-    EXPECT_HAS(source, "\n    AS(sz).swap(v);\n    __is->startSeq(sz, 1);\n");
+    EXPECT_HAS(source, "\n    __is->startSeq(sz, 1);\n    AS(sz).swap(v);\n");
 }
 
 TEST_F(TypesVisitorTest, PointerRangeSequenceWholeOutput)
@@ -779,6 +779,59 @@ TEST_F(TypesVisitorTest, DictionaryKeysAndValues)
     EXPECT_HAS(header, "\ntypedef ::std::map< ::Zeq::Wstring, ::Zeq::Wstring> WD;\n");
     EXPECT_HAS(header, "\ntypedef ::std::map< ::Zeq::Int, ::Zeq::Int> LD;\n\n}");
     EXPECT_LACKS(source, "__writeLD");
+}
+
+// A value that holds class instances, at any depth, has handed the
+// addresses of its members to the stream when it was read: a key that comes
+// again is refused instead of reading such a value a second time. Other
+// values are read again into the same element, as before.
+TEST_F(TypesVisitorTest, RepeatedKeysOfDictionariesOfClassInstances)
+{
+    parse(R"(module M { class C { int a; }; struct Box { C held; }; struct S { int a; };
+        sequence<C> CS; sequence<CS> CSS; dictionary<int, C> Inner;
+        dictionary<int, C> ToClass;
+        dictionary<int, Object> ToObject;
+        dictionary<int, CSS> ToSequences;
+        dictionary<int, Box> ToBox;
+        dictionary<int, Inner> ToDictionary;
+        dictionary<int, C*> ToProxy;
+        dictionary<int, S> ToStruct;
+    };)");
+    run();
+    const struct
+    {
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {"ToClass", true},      {"ToObject", true}, {"ToSequences", true}, {"ToBox", true},
+        {"ToDictionary", true}, {"ToProxy", false}, {"ToStruct", false},
+    };
+    for (const auto& c : cases)
+    {
+        const string n = c.name;
+        const string::size_type start = source.find("M::__read" + n + "(");
+        ASSERT_NE(start, string::npos) << n;
+        const string reader = source.substr(start, source.find("\n}\n", start) - start);
+        const string refusal = "\n        ::M::" + n +
+                               "::size_type __n = v.size();\n"
+                               "        ::M::" +
+                               n +
+                               "::iterator __i = v.insert(v.end(), pair);\n"
+                               "        if(v.size() == __n)\n"
+                               "        {\n"
+                               "            throw ::Zeq::MarshalException(__FILE__, __LINE__, \"repeated dictionary "
+                               "key\");\n"
+                               "        }\n";
+        if (c.refused)
+        {
+            EXPECT_HAS(reader, refusal);
+        }
+        else
+        {
+            EXPECT_LACKS(reader, "MarshalException");
+            EXPECT_HAS(reader, "\n        ::M::" + n + "::iterator __i = v.insert(v.end(), pair);\n");
+        }
+    }
 }
 
 // ----------------------------------------------------------------------

@@ -208,8 +208,8 @@ Demo::__readLabelList(::ZeqInternal::BasicStream* __is, ::Demo::LabelList& v)
 {
     ::Zeq::Int sz;
     __is->readSize(sz);
-    LabelList(sz).swap(v);
     __is->startSeq(sz, 10);
+    LabelList(sz).swap(v);
     for(LabelList::iterator p = v.begin(); p != v.end(); ++p)
     {
         (*p).__read(__is);
