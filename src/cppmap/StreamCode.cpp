@@ -251,33 +251,14 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
 
     if (!v.empty())
     {
-        const bool variable = e->isVariableSize();
-        out << nl << "::Zeq::Int __sz_" << p << ";";
-        out << nl << x.stream() << "readSize(__sz_" << p << ");";
-        // The size is checked against the data before the container is
-        // built, so a lying size cannot make the reader allocate more than
-        // a small multiple of what was sent.
-        out << nl << x.stream() << (variable ? "startSeq(__sz_" : "checkFixedSeq(__sz_") << p << ", "
-            << e->minEncodedSize() << ");";
-        out << nl << v << "(__sz_" << p << ").swap(" << p << ");";
-        out << nl << v << "::iterator __p_" << p << ";";
-        out << nl << "for(__p_" << p << " = " << p << ".begin(); __p_" << p << " != " << p << ".end(); ++__p_" << p
-            << ")";
-        out << sb;
-        writeElementUnmarshal(out, e, "(*__p_" + p + ")");
-        if (variable)
-        {
-            if (!SequencePtr::dynamicCast(e))
-            {
-                out << nl << x.stream() << "checkSeq();";
-            }
-            out << nl << x.stream() << "endElement();";
-        }
-        out << eb;
-        if (variable)
-        {
-            out << nl << x.stream() << "endSeq(__sz_" << p << ");";
-        }
+        SequenceReadLoop loop;
+        loop.stream = x.stream();
+        loop.size = "__sz_" + p;
+        loop.element = e;
+        loop.prepare = {v + "(" + loop.size + ").swap(" + p + ");", v + "::iterator __p_" + p + ";"};
+        loop.loopHead = "for(__p_" + p + " = " + p + ".begin(); __p_" + p + " != " + p + ".end(); ++__p_" + p + ")";
+        loop.elementExpression = "(*__p_" + p + ")";
+        writeSequenceReadLoop(out, loop);
         return;
     }
 
@@ -400,6 +381,35 @@ void Morv::writeElementUnmarshal(Output& out, const TypePtr& type, const string&
         return;
     }
     writeStreamCode(out, type, element, false, "", true, StringList(), false);
+}
+
+void Morv::writeSequenceReadLoop(Output& out, const SequenceReadLoop& loop)
+{
+    const bool variable = loop.element->isVariableSize();
+    out << nl << "::Zeq::Int " << loop.size << ";";
+    out << nl << loop.stream << "readSize(" << loop.size << ");";
+    out << nl << loop.stream << (variable ? "startSeq(" : "checkFixedSeq(") << loop.size << ", "
+        << loop.element->minEncodedSize() << ");";
+    for (const string& line : loop.prepare)
+    {
+        out << nl << line;
+    }
+    out << nl << loop.loopHead << sb;
+    writeElementUnmarshal(out, loop.element, loop.elementExpression);
+    // A nested sequence is no checked element of its own.
+    if (variable)
+    {
+        if (!SequencePtr::dynamicCast(loop.element))
+        {
+            out << nl << loop.stream << "checkSeq();";
+        }
+        out << nl << loop.stream << "endElement();";
+    }
+    out << eb;
+    if (variable)
+    {
+        out << nl << loop.stream << "endSeq(" << loop.size << ");";
+    }
 }
 
 void Morv::writeParamsMarshal(Output& out, const ParamDeclList& params, const TypePtr& returnType,

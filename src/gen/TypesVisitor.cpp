@@ -363,30 +363,10 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 
     const string scoped = escapeName(s->scopedName());
     const string scope = withoutLeadingColons(escapeName(s->scopePrefix()));
-    const bool variableSize = element->isVariableSize();
-    const string startLine = string(variableSize ? "__is->startSeq(sz, " : "__is->checkFixedSeq(sz, ") +
-                             to_string(element->minEncodedSize()) + ");";
-
-    // Inside the element loop of a read function: where a variable-size
-    // element ends. A nested sequence is no checked element of its own.
-    auto elementEpilogue = [&]()
-    {
-        if (variableSize)
-        {
-            if (!SequencePtr::dynamicCast(element))
-            {
-                C << nl << "__is->checkSeq();";
-            }
-            C << nl << "__is->endElement();";
-        }
-    };
-    auto sequenceEpilogue = [&]()
-    {
-        if (variableSize)
-        {
-            C << nl << "__is->endSeq(sz);";
-        }
-    };
+    SequenceReadLoop loop;
+    loop.stream = "__is->";
+    loop.size = "sz";
+    loop.element = element;
 
     if (containerForm)
     {
@@ -404,17 +384,10 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 
         C << bl << nl << "void" << nl << scope << readFunction(s) << "(::ZeqInternal::BasicStream* __is, " << scoped
           << "& v)" << sb;
-        C << nl << "::Zeq::Int sz;";
-        C << nl << "__is->readSize(sz);";
-        // The size is checked against the data before the container is
-        // built, as in the vector form below.
-        C << nl << startLine;
-        C << nl << name << "(sz).swap(v);";
-        C << nl << "for(" << name << "::iterator p = v.begin(); p != v.end(); ++p)" << sb;
-        writeElementUnmarshal(C, element, "(*p)");
-        elementEpilogue();
-        C << eb;
-        sequenceEpilogue();
+        loop.prepare = {name + "(sz).swap(v);"};
+        loop.loopHead = "for(" + name + "::iterator p = v.begin(); p != v.end(); ++p)";
+        loop.elementExpression = "(*p)";
+        writeSequenceReadLoop(C, loop);
         C << eb;
         return;
     }
@@ -442,15 +415,10 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 
     C << bl << nl << "void" << nl << scope << readFunction(s) << "(::ZeqInternal::BasicStream* __is, " << scoped
       << "& v)" << sb;
-    C << nl << "::Zeq::Int sz;";
-    C << nl << "__is->readSize(sz);";
-    C << nl << startLine;
-    C << nl << "v.resize(sz);";
-    C << nl << "for(int i = 0; i < sz; ++i)" << sb;
-    writeStreamCode(C, element, "v[i]", false, "", true, StringList(), false);
-    elementEpilogue();
-    C << eb;
-    sequenceEpilogue();
+    loop.prepare = {"v.resize(sz);"};
+    loop.loopHead = "for(int i = 0; i < sz; ++i)";
+    loop.elementExpression = "v[i]";
+    writeSequenceReadLoop(C, loop);
     C << eb;
 }
 
