@@ -2,6 +2,7 @@
 
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
+#include "cppmap/TypeDispatch.h"
 #include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
 
@@ -40,13 +41,7 @@ struct Pieces
 // proxies.
 bool plainBuiltin(const TypePtr& type, BuiltinKind& kind)
 {
-    BuiltinPtr b = BuiltinPtr::dynamicCast(type);
-    if (!b || b->kind() == BuiltinKind::Object || b->kind() == BuiltinKind::ObjectProxy)
-    {
-        return false;
-    }
-    kind = b->kind();
-    return true;
+    return builtinKind(type, kind) && kind != BuiltinKind::Object && kind != BuiltinKind::ObjectProxy;
 }
 
 // The generated stream function of a dictionary or sequence: scope prefix,
@@ -110,7 +105,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
             out << nl << x.stream() << "writeSize(__sz_" << p << ");";
             out << nl << "for(int __i_" << p << " = 0; __i_" << p << " < __sz_" << p << "; ++__i_" << p << ")";
             out << sb;
-            writeStreamCode(out, e, p + ".first[__i_" + p + "]", true, "", true, StringList(), false);
+            writeStreamCode(out, StreamDirection::Marshal, {e, p + ".first[__i_" + p + "]"});
             out << eb;
         }
         else
@@ -138,7 +133,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
         out << nl << "for(" << t << "::const_iterator ___" << p << " = " << p << ".first; ___" << p << " != " << p
             << ".second; ++___" << p << ")";
         out << sb;
-        writeStreamCode(out, e, "(*___" + p + ")", true, "", true, elementMetadata, false);
+        writeStreamCode(out, StreamDirection::Marshal, {e, "(*___" + p + ")", elementMetadata});
         out << eb;
         return;
     }
@@ -150,7 +145,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
         out << nl << "for(__p_" << p << " = " << p << ".begin(); __p_" << p << " != " << p << ".end(); ++__p_" << p
             << ")";
         out << sb;
-        writeStreamCode(out, e, "(*__p_" + p + ")", true, "", true, StringList(), false);
+        writeStreamCode(out, StreamDirection::Marshal, {e, "(*__p_" + p + ")"});
         out << eb;
         return;
     }
@@ -219,7 +214,7 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
         {
             const string vec = "::std::vector< " + typeString(e, false, StringList(), true) + ">";
             out << nl << vec << " ___" << p << ";";
-            writeStreamCode(out, seq, "___" + p, false, "", true, StringList{MetadataEntry::typePrefix + vec}, false);
+            writeStreamCode(out, StreamDirection::Unmarshal, {seq, "___" + p, {MetadataEntry::typePrefix + vec}});
         }
         else
         {
@@ -243,7 +238,7 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
         {
             md.push_back(MetadataEntry::typePrefix + v.substr(MetadataValue::rangePrefix.size()));
         }
-        writeStreamCode(out, seq, "___" + p, false, "", true, md, false);
+        writeStreamCode(out, StreamDirection::Unmarshal, {seq, "___" + p, md});
         out << nl << p << ".first = ___" << p << ".begin();";
         out << nl << p << ".second = ___" << p << ".end();";
         return;
@@ -279,15 +274,15 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
 }
 
 void writeParams(Output& out, const ParamDeclList& params, const TypePtr& returnType, const StringList& returnMetadata,
-                 bool inParam, bool marshal)
+                 bool inParam, StreamDirection direction)
 {
     for (const ParamDeclPtr& param : params)
     {
-        writeStreamCode(out, param->type(), param->name(), marshal, "", true, param->metadata(), inParam);
+        writeStreamCode(out, direction, {param->type(), param->name(), param->metadata(), inParam});
     }
     if (returnType)
     {
-        writeStreamCode(out, returnType, "__ret", marshal, "", true, returnMetadata, false);
+        writeStreamCode(out, direction, {returnType, "__ret", returnMetadata});
     }
 }
 
@@ -298,76 +293,77 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
 {
     const Pieces x(param, marshal, streamName, pointer);
 
-    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
-    {
-        if (builtin->kind() == BuiltinKind::Object && !marshal)
-        {
-            out << nl << x.stream() << x.f << objectPatchFunction() << ", &" << x.p << ");";
-        }
-        else
-        {
-            out << nl << x.stream() << x.f << x.p << ");";
-        }
-        return;
-    }
-    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
-    {
-        if (marshal)
-        {
-            out << nl << x.stream() << "write(::Zeq::ObjectPtr(::ZeqInternal::upCast(" << x.p << ".get())));";
-        }
-        else
-        {
-            out << nl << x.stream() << "read(" << escapeName(cl->scopePrefix()) << patchFunction(cl) << ", &" << x.p
-                << ");";
-        }
-        return;
-    }
-    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
-    {
-        if (marshal)
-        {
-            out << nl << x.stream() << "write(::Zeq::ObjectPrx(::ZeqInternal::upCast(" << x.p << ".get())));";
-        }
-        else
-        {
-            out << nl << escapeName(proxy->classDecl()->scopePrefix()) << "__read(" << x.a << x.s << ", " << x.p
-                << ");";
-        }
-        return;
-    }
-    if (StructPtr::dynamicCast(type))
-    {
-        // Always the plain structure: "cpp:class" is ignored by the mapping.
-        out << nl << x.p << ".__" << x.f << x.a << x.s << ");";
-        return;
-    }
-    if (SequencePtr seq = SequencePtr::dynamicCast(type))
-    {
-        const string v = sequenceMetadataValue(metadata, inParam);
-        // The definition has stream functions of the container form exactly
-        // when its own metadata gives a value with inParam true; that is
-        // the test the sequence's own stream functions are written by.
-        const bool ownContainer = !sequenceMetadataValue(seq->metadata(), true).empty();
-        if (marshal)
-        {
-            writeSequenceMarshal(out, seq, x, v, ownContainer);
-        }
-        else
-        {
-            writeSequenceUnmarshal(out, seq, x, v, ownContainer);
-        }
-        return;
-    }
-    if (DictionaryPtr dict = DictionaryPtr::dynamicCast(type))
-    {
-        out << nl << streamFunction(dict, x) << x.a << x.s << ", " << x.p << ");";
-        return;
-    }
-    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
-    {
-        out << nl << escapeName(named->scopePrefix()) << "__" << x.f << x.a << x.s << ", " << x.p << ");";
-    }
+    visitType(type,
+              Overloaded{
+                  [&](const BuiltinPtr& builtin)
+                  {
+                      if (builtin->kind() == BuiltinKind::Object && !marshal)
+                      {
+                          out << nl << x.stream() << x.f << objectPatchFunction() << ", &" << x.p << ");";
+                      }
+                      else
+                      {
+                          out << nl << x.stream() << x.f << x.p << ");";
+                      }
+                  },
+                  [&](const ClassDeclPtr& cl)
+                  {
+                      if (marshal)
+                      {
+                          out << nl << x.stream() << "write(::Zeq::ObjectPtr(::ZeqInternal::upCast(" << x.p
+                              << ".get())));";
+                      }
+                      else
+                      {
+                          out << nl << x.stream() << "read(" << escapeName(cl->scopePrefix()) << patchFunction(cl)
+                              << ", &" << x.p << ");";
+                      }
+                  },
+                  [&](const ProxyPtr& proxy)
+                  {
+                      if (marshal)
+                      {
+                          out << nl << x.stream() << "write(::Zeq::ObjectPrx(::ZeqInternal::upCast(" << x.p
+                              << ".get())));";
+                      }
+                      else
+                      {
+                          out << nl << escapeName(proxy->classDecl()->scopePrefix()) << "__read(" << x.a << x.s << ", "
+                              << x.p << ");";
+                      }
+                  },
+                  // Always the plain structure: "cpp:class" is ignored by the
+                  // mapping.
+                  [&](const StructPtr&) { out << nl << x.p << ".__" << x.f << x.a << x.s << ");"; },
+                  [&](const SequencePtr& seq)
+                  {
+                      const string v = sequenceMetadataValue(metadata, inParam);
+                      // The definition has stream functions of the container
+                      // form exactly when its own metadata gives a value with
+                      // inParam true; that is the test the sequence's own
+                      // stream functions are written by.
+                      const bool ownContainer = !sequenceMetadataValue(seq->metadata(), true).empty();
+                      if (marshal)
+                      {
+                          writeSequenceMarshal(out, seq, x, v, ownContainer);
+                      }
+                      else
+                      {
+                          writeSequenceUnmarshal(out, seq, x, v, ownContainer);
+                      }
+                  },
+                  [&](const DictionaryPtr& dict)
+                  { out << nl << streamFunction(dict, x) << x.a << x.s << ", " << x.p << ");"; },
+                  [&](const EnumPtr& en)
+                  { out << nl << escapeName(en->scopePrefix()) << "__" << x.f << x.a << x.s << ", " << x.p << ");"; },
+                  [](nullptr_t) {},
+              });
+}
+
+void Morv::writeStreamCode(Output& out, StreamDirection direction, const StreamedValue& value)
+{
+    writeStreamCode(out, value.type, value.expression, direction == StreamDirection::Marshal, "", true, value.metadata,
+                    value.inParam);
 }
 
 void Morv::writeElementUnmarshal(Output& out, const TypePtr& type, const string& element)
@@ -380,7 +376,7 @@ void Morv::writeElementUnmarshal(Output& out, const TypePtr& type, const string&
         out << nl << element << " = ___elem;";
         return;
     }
-    writeStreamCode(out, type, element, false, "", true, StringList(), false);
+    writeStreamCode(out, StreamDirection::Unmarshal, {type, element});
 }
 
 void Morv::writeSequenceReadLoop(Output& out, const SequenceReadLoop& loop)
@@ -399,7 +395,7 @@ void Morv::writeSequenceReadLoop(Output& out, const SequenceReadLoop& loop)
     // A nested sequence is no checked element of its own.
     if (variable)
     {
-        if (!SequencePtr::dynamicCast(loop.element))
+        if (typeKind(loop.element) != TypeKind::Sequence)
         {
             out << nl << loop.stream << "checkSeq();";
         }
@@ -415,13 +411,13 @@ void Morv::writeSequenceReadLoop(Output& out, const SequenceReadLoop& loop)
 void Morv::writeParamsMarshal(Output& out, const ParamDeclList& params, const TypePtr& returnType,
                               const StringList& returnMetadata, bool inParam)
 {
-    writeParams(out, params, returnType, returnMetadata, inParam, true);
+    writeParams(out, params, returnType, returnMetadata, inParam, StreamDirection::Marshal);
 }
 
 void Morv::writeParamsUnmarshal(Output& out, const ParamDeclList& params, const TypePtr& returnType,
                                 const StringList& returnMetadata, bool inParam)
 {
-    writeParams(out, params, returnType, returnMetadata, inParam, false);
+    writeParams(out, params, returnType, returnMetadata, inParam, StreamDirection::Unmarshal);
 }
 
 void Morv::writeLocalDeclarations(Output& out, const ParamDeclList& params, const TypePtr& returnType,

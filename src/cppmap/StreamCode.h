@@ -29,6 +29,30 @@ namespace Morv
 void writeStreamCode(ZeqUtilInternal::Output& out, const TypePtr& type, const std::string& param, bool marshal,
                      const std::string& streamName, bool pointer, const StringList& metadata, bool inParam);
 
+enum class StreamDirection
+{
+    Marshal,
+    Unmarshal
+};
+
+// One value to stream, and what its place of use says about it.
+struct StreamedValue
+{
+    StreamedValue(const TypePtr& t, const std::string& e, const StringList& m = StringList(), bool in = false)
+        : type(t), expression(e), metadata(m), inParam(in)
+    {
+    }
+
+    TypePtr type;
+    std::string expression; // the C++ expression that denotes the value
+    StringList metadata;    // of the place of use: parameter, member, element
+    bool inParam;           // an operation's in parameter: array and range mappings apply
+};
+
+// writeStreamCode through the pointer "__os" or "__is", the stream every
+// generated function and stub has at hand.
+void writeStreamCode(ZeqUtilInternal::Output& out, StreamDirection direction, const StreamedValue& value);
+
 // Reads one element of a container through the iterator expression
 // element ("(*p)"). Elements are read in place, except bool elements: a
 // bool container may hand out proxies instead of bool& (vector<bool> does),

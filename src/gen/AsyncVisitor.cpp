@@ -5,6 +5,7 @@
 #include "cppmap/OperationView.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
+#include "cppmap/TypeDispatch.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
 
@@ -20,7 +21,7 @@ namespace
 // that the pair points into, and the temporary is declared where it is read.
 bool isArrayMapped(const Morv::TypePtr& type, const Morv::StringList& metadata)
 {
-    if (!Morv::SequencePtr::dynamicCast(type))
+    if (Morv::typeKind(type) != Morv::TypeKind::Sequence)
     {
         return false;
     }
@@ -204,7 +205,7 @@ void Morv::AsyncVisitor::writeResponse(const OperationView& v)
         writeParamsUnmarshal(C, outParams, TypePtr(), StringList(), true);
         if (ret)
         {
-            writeStreamCode(C, ret, "__ret", false, "", true, opMetadata, true);
+            writeStreamCode(C, StreamDirection::Unmarshal, {ret, "__ret", opMetadata, true});
         }
         if (p->outputsCarryClasses())
         {

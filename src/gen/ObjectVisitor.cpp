@@ -445,7 +445,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__os->startWriteMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, m->type(), escapeMemberName(m), true, "", true, m->metadata(), false);
+        writeStreamCode(C, StreamDirection::Marshal, {m->type(), escapeMemberName(m), m->metadata()});
     }
     C << nl << "__os->endWriteMorv();";
     C << nl << baseName << "::__write(__os);";
@@ -459,7 +459,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__is->startReadMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, m->type(), escapeMemberName(m), false, "", true, m->metadata(), false);
+        writeStreamCode(C, StreamDirection::Unmarshal, {m->type(), escapeMemberName(m), m->metadata()});
     }
     C << nl << "__is->endReadMorv();";
     C << nl << baseName << "::__read(__is, true);";

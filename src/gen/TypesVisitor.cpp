@@ -2,6 +2,7 @@
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/StreamCode.h"
+#include "cppmap/TypeDispatch.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
 #include "support/StringUtil.h"
@@ -14,15 +15,10 @@ using namespace ZeqUtilInternal;
 namespace
 {
 
-Morv::BuiltinPtr asBuiltin(const Morv::TypePtr& type)
-{
-    return Morv::BuiltinPtr::dynamicCast(type);
-}
-
 bool isBuiltinOfKind(const Morv::TypePtr& type, Morv::BuiltinKind kind)
 {
-    Morv::BuiltinPtr b = asBuiltin(type);
-    return b && b->kind() == kind;
+    Morv::BuiltinKind k;
+    return Morv::builtinKind(type, k) && k == kind;
 }
 
 // An enumerator in a constant initializer is kept as written, relative
@@ -101,16 +97,16 @@ bool isWideString(const Morv::TypePtr& type, bool wideDefault, const Morv::Strin
 // a type that those statements do not handle.
 Morv::StringList spellingMetadata(const Morv::TypePtr& type, const Morv::StringList& metadata)
 {
-    return Morv::SequencePtr::dynamicCast(type) ? Morv::StringList() : metadata;
+    return Morv::typeKind(type) == Morv::TypeKind::Sequence ? Morv::StringList() : metadata;
 }
 
 // Each member in declaration order, through the member's own metadata; a
 // member is a value, so array and range mappings do not apply.
-void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, bool marshal)
+void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, Morv::StreamDirection direction)
 {
     for (const Morv::DataMemberPtr& d : members)
     {
-        Morv::writeStreamCode(out, d->type(), Morv::escapeMemberName(d), marshal, "", true, d->metadata(), false);
+        Morv::writeStreamCode(out, direction, {d->type(), Morv::escapeMemberName(d), d->metadata()});
     }
 }
 
@@ -218,11 +214,11 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
         H << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*);";
 
         C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
-        writeMembersStreamCode(C, members, true);
+        writeMembersStreamCode(C, members, StreamDirection::Marshal);
         C << eb;
 
         C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is)" << sb;
-        writeMembersStreamCode(C, members, false);
+        writeMembersStreamCode(C, members, StreamDirection::Unmarshal);
         C << eb;
     }
 
@@ -378,7 +374,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
         C << nl << "::Zeq::Int size = static_cast< ::Zeq::Int>(v.size());";
         C << nl << "__os->writeSize(size);";
         C << nl << "for(" << name << "::const_iterator p = v.begin(); p != v.end(); ++p)" << sb;
-        writeStreamCode(C, element, "(*p)", true, "", true, StringList(), false);
+        writeStreamCode(C, StreamDirection::Marshal, {element, "(*p)"});
         C << eb;
         C << eb;
 
@@ -392,9 +388,9 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
         return;
     }
 
-    BuiltinPtr builtin = asBuiltin(element);
+    BuiltinKind kind;
     const bool streamedByRuntime =
-        builtin && builtin->kind() != BuiltinKind::Object && builtin->kind() != BuiltinKind::ObjectProxy;
+        builtinKind(element, kind) && kind != BuiltinKind::Object && kind != BuiltinKind::ObjectProxy;
     if (streamedByRuntime)
     {
         return;
@@ -409,7 +405,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     C << nl << "::Zeq::Int size = static_cast< ::Zeq::Int>(end - begin);";
     C << nl << "__os->writeSize(size);";
     C << nl << "for(int i = 0; i < size; ++i)" << sb;
-    writeStreamCode(C, element, "begin[i]", true, "", true, StringList(), false);
+    writeStreamCode(C, StreamDirection::Marshal, {element, "begin[i]"});
     C << eb;
     C << eb;
 
@@ -453,8 +449,8 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     C << nl << "__os->writeSize(::Zeq::Int(v.size()));";
     C << nl << scoped << "::const_iterator p;";
     C << nl << "for(p = v.begin(); p != v.end(); ++p)" << sb;
-    writeStreamCode(C, keyType, "p->first", true, "", true, StringList(), false);
-    writeStreamCode(C, valueType, "p->second", true, "", true, StringList(), false);
+    writeStreamCode(C, StreamDirection::Marshal, {keyType, "p->first"});
+    writeStreamCode(C, StreamDirection::Marshal, {valueType, "p->second"});
     C << eb;
     C << eb;
 
@@ -473,7 +469,7 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     C << nl << "__is->readSize(sz);";
     C << nl << "while(sz--)" << sb;
     C << nl << "::std::pair<const " << key << ", " << value << "> pair;";
-    writeStreamCode(C, keyType, "const_cast<" + key + "&>(pair.first)", false, "", true, StringList(), false);
+    writeStreamCode(C, StreamDirection::Unmarshal, {keyType, "const_cast<" + key + "&>(pair.first)"});
     const bool refuseRepeatedKeys = valueType->carriesClasses();
     if (refuseRepeatedKeys)
     {
@@ -486,7 +482,7 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
         C << nl << "throw ::Zeq::MarshalException(__FILE__, __LINE__, \"repeated dictionary key\");";
         C << eb;
     }
-    writeStreamCode(C, valueType, "__i->second", false, "", true, StringList(), false);
+    writeStreamCode(C, StreamDirection::Unmarshal, {valueType, "__i->second"});
     C << eb;
     C << eb;
 }
@@ -658,7 +654,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
         C << nl << "__os->write(::std::string(\"" << typeId << "\"), false);";
         C << nl << "__os->startWriteMorv();";
-        writeMembersStreamCode(C, own, true);
+        writeMembersStreamCode(C, own, StreamDirection::Marshal);
         C << nl << "__os->endWriteMorv();";
         if (base)
         {
@@ -669,7 +665,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is, bool __rid)" << sb;
         C << nl << "if(__rid)" << sb << nl << "::std::string myId;" << nl << "__is->read(myId, false);" << eb;
         C << nl << "__is->startReadMorv();";
-        writeMembersStreamCode(C, own, false);
+        writeMembersStreamCode(C, own, StreamDirection::Unmarshal);
         C << nl << "__is->endReadMorv();";
         if (base)
         {
