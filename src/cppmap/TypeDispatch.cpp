@@ -14,34 +14,24 @@ Morv::TypeKind Morv::typeKind(const TypePtr& type)
     // another), so the run-time class answers at once, and the cast that
     // follows a match takes the fast path of a cast to the object's own
     // class.
+    struct KindOfClass
+    {
+        const type_info& cls;
+        TypeKind kind;
+    };
+    static const KindOfClass kinds[] = {
+        {typeid(Builtin), TypeKind::Builtin},   {typeid(ClassDecl), TypeKind::ClassDecl},
+        {typeid(Proxy), TypeKind::Proxy},       {typeid(Struct), TypeKind::Struct},
+        {typeid(Sequence), TypeKind::Sequence}, {typeid(Dictionary), TypeKind::Dictionary},
+        {typeid(Enum), TypeKind::Enum},
+    };
     const type_info& t = typeid(*type);
-    if (t == typeid(Builtin))
+    for (const KindOfClass& k : kinds)
     {
-        return TypeKind::Builtin;
-    }
-    if (t == typeid(ClassDecl))
-    {
-        return TypeKind::ClassDecl;
-    }
-    if (t == typeid(Proxy))
-    {
-        return TypeKind::Proxy;
-    }
-    if (t == typeid(Struct))
-    {
-        return TypeKind::Struct;
-    }
-    if (t == typeid(Sequence))
-    {
-        return TypeKind::Sequence;
-    }
-    if (t == typeid(Dictionary))
-    {
-        return TypeKind::Dictionary;
-    }
-    if (t == typeid(Enum))
-    {
-        return TypeKind::Enum;
+        if (t == k.cls)
+        {
+            return k.kind;
+        }
     }
     // No other class of the tree is a type.
     return TypeKind::None;

@@ -33,8 +33,23 @@ void Morv::writeIndentedDirective(Output& out, const string& directive)
     out << nl << directive;
 }
 
-void Morv::writeFactoryRegistration(Output& out, const FactoryRegistration& r)
+namespace
 {
+
+struct FactoryRegistration
+{
+    Morv::ContainedPtr definition; // names the factory (GeneratedNames)
+    string handleType;             // the handle's type, a runtime type
+    string handle;                 // the static handle's name
+    string accessorOwner;          // qualified class that declares zeq_factory
+    string addStatement;           // adds the factory to the table
+    string removeStatement;        // removes it again
+};
+
+void writeFactoryRegistration(Output& out, const FactoryRegistration& r)
+{
+    using namespace Morv;
+
     const string factory = factoryClass(r.definition);
     const string init = factoryInitClass(r.definition);
 
@@ -60,6 +75,29 @@ void Morv::writeFactoryRegistration(Output& out, const FactoryRegistration& r)
     writeIndentedDirective(out, "#ifdef __APPLE__");
     out << nl << "extern \"C\" { void " << factoryInitializer(r.definition) << "() {} }";
     writeIndentedDirective(out, "#endif");
+}
+
+} // namespace
+
+void Morv::writeObjectFactoryRegistration(Output& out, const ClassDefPtr& cls)
+{
+    const string scoped = escapeName(cls->scopedName());
+    const string id = scoped + "::zeq_staticId()";
+    writeFactoryRegistration(
+        out, {cls, "::Zeq::ObjectFactoryPtr", objectFactoryHandle(cls), withoutLeadingColons(scoped),
+              "::ZeqInternal::factoryTable->addObjectFactory(" + id + ", " + scoped + "::zeq_factory());",
+              "::ZeqInternal::factoryTable->removeObjectFactory(" + id + ");"});
+}
+
+void Morv::writeExceptionFactoryRegistration(Output& out, const ExceptionPtr& exception)
+{
+    const string scoped = escapeName(exception->scopedName());
+    const string id = "\"" + exception->scopedName() + "\"";
+    writeFactoryRegistration(
+        out, {exception, "::ZeqInternal::UserExceptionFactoryPtr", exceptionFactoryHandle(exception),
+              withoutLeadingColons(scoped),
+              "::ZeqInternal::factoryTable->addExceptionFactory(" + id + ", " + scoped + "::zeq_factory());",
+              "::ZeqInternal::factoryTable->removeExceptionFactory(" + id + ");"});
 }
 
 void Morv::writeGuardedCatchAll(Output& out)

@@ -31,17 +31,10 @@ void writeIndentedDirective(ZeqUtilInternal::Output& out, const std::string& dir
 // zeq_factory accessor returning it, a class whose static instance adds the
 // factory on construction and removes it on destruction, and the symbol
 // that keeps the registration linked in. The factory class itself is the
-// caller's. Goes in the source file, at file level.
-struct FactoryRegistration
-{
-    ContainedPtr definition;     // names the factory (GeneratedNames)
-    std::string handleType;      // the handle's type, a runtime type
-    std::string handle;          // the static handle's name
-    std::string accessorOwner;   // qualified class that declares zeq_factory
-    std::string addStatement;    // adds the factory to the table
-    std::string removeStatement; // removes it again
-};
-void writeFactoryRegistration(ZeqUtilInternal::Output& out, const FactoryRegistration& registration);
+// caller's. Goes in the source file, at file level. A class's factory is
+// found by its type id, an exception's by its unescaped scoped name.
+void writeObjectFactoryRegistration(ZeqUtilInternal::Output& out, const ClassDefPtr& cls);
+void writeExceptionFactoryRegistration(ZeqUtilInternal::Output& out, const ExceptionPtr& exception);
 
 // The catch-all that only rethrows, compiled only for the one compiler and
 // target whose exception handling needs it after the handlers before it.

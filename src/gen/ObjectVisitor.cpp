@@ -471,7 +471,6 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
 void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
 {
     const string scoped = escapeName(p->scopedName());
-    const string plainScoped = withoutLeadingColons(scoped);
     const string factory = factoryClass(p);
 
     H << bl << nl << "static const ::Zeq::ObjectFactoryPtr& zeq_factory();";
@@ -485,15 +484,7 @@ void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
     C << bl << nl << "virtual void" << nl << "destroy()" << sb << eb;
     C << eb << ";";
 
-    FactoryRegistration registration;
-    registration.definition = p;
-    registration.handleType = "::Zeq::ObjectFactoryPtr";
-    registration.handle = objectFactoryHandle(p);
-    registration.accessorOwner = plainScoped;
-    registration.addStatement =
-        "::ZeqInternal::factoryTable->addObjectFactory(" + scoped + "::zeq_staticId(), " + scoped + "::zeq_factory());";
-    registration.removeStatement = "::ZeqInternal::factoryTable->removeObjectFactory(" + scoped + "::zeq_staticId());";
-    writeFactoryRegistration(C, registration);
+    writeObjectFactoryRegistration(C, p);
 }
 
 void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtectedSection)

@@ -686,15 +686,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << nl << "throw " << fullScoped << "();" << eb;
         C << eb << ";";
 
-        FactoryRegistration registration;
-        registration.definition = e;
-        registration.handleType = "::ZeqInternal::UserExceptionFactoryPtr";
-        registration.handle = exceptionFactoryHandle(e);
-        registration.accessorOwner = scoped;
-        registration.addStatement =
-            "::ZeqInternal::factoryTable->addExceptionFactory(\"" + typeId + "\", " + fullScoped + "::zeq_factory());";
-        registration.removeStatement = "::ZeqInternal::factoryTable->removeExceptionFactory(\"" + typeId + "\");";
-        writeFactoryRegistration(C, registration);
+        writeExceptionFactoryRegistration(C, e);
     }
 
     H << eb << ';';
