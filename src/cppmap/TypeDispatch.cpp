@@ -25,7 +25,8 @@ Morv::TypeKind Morv::typeKind(const TypePtr& type)
         {typeid(Sequence), TypeKind::Sequence}, {typeid(Dictionary), TypeKind::Dictionary},
         {typeid(Enum), TypeKind::Enum},
     };
-    const type_info& t = typeid(*type);
+    const Type& node = *type;
+    const type_info& t = typeid(node);
     for (const KindOfClass& k : kinds)
     {
         if (t == k.cls)
