@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+# With --bench, only what the benchmark runs besides the translator.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev bison flex libmcpp-dev uuid-dev libgtest-dev googletest)
+if [ "${1:-}" = --bench ]; then
+    packages=(mcpp protobuf-compiler flatbuffers-compiler time)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
