@@ -1,53 +1,84 @@
 #include "support/OutputUtil.h"
 
+#include <cerrno>
+
 using namespace std;
 
-ZeqUtilInternal::OutputBase::OutputBase() : _out(&_file) {}
+namespace
+{
 
-ZeqUtilInternal::OutputBase::~OutputBase() = default;
+// The buffer is handed to the file when it holds this much: large enough
+// that the system calls do not count, small enough to stay in the cache.
+const std::size_t flushSize = 64 * 1024;
+
+} // namespace
+
+ZeqUtilInternal::OutputBase::OutputBase() = default;
+
+ZeqUtilInternal::OutputBase::~OutputBase()
+{
+    // A writer destroyed without close() still leaves its whole text in the
+    // file, as a stream does.
+    if (_file.is_open())
+    {
+        flushBuffer();
+    }
+}
 
 void ZeqUtilInternal::OutputBase::open(const string& path)
 {
     if (_file.is_open())
     {
+        flushBuffer();
         _file.close();
     }
     _file.clear();
+    _buffer.clear();
+    _buffer.reserve(flushSize);
     _inMemory = false;
-    _out = &_file;
+    _error = 0;
     _file.open(path, ios::out | ios::trunc);
+    _writable = _file.is_open();
 }
 
 void ZeqUtilInternal::OutputBase::openInMemory()
 {
     if (_file.is_open())
     {
+        flushBuffer();
         _file.close();
     }
     _file.clear();
-    _memory.str("");
-    _memory.clear();
+    _buffer.clear();
     _inMemory = true;
-    _out = &_memory;
+    _writable = true;
 }
 
 string ZeqUtilInternal::OutputBase::contents() const
 {
-    return _memory.str();
+    return _inMemory ? _buffer : string();
 }
 
 bool ZeqUtilInternal::OutputBase::close()
 {
     if (_inMemory)
     {
-        return !_memory.fail();
+        return true;
     }
     if (!_file.is_open())
     {
         return !_file.fail();
     }
+    flushBuffer();
     _file.flush();
     _file.close();
+    _writable = false;
+    // The caller reads the reason from errno; the write that failed may have
+    // been an earlier one.
+    if (_file.fail() && _error != 0)
+    {
+        errno = _error;
+    }
     return !_file.fail();
 }
 
@@ -58,14 +89,37 @@ bool ZeqUtilInternal::OutputBase::isOpen() const
 
 bool ZeqUtilInternal::OutputBase::failed() const
 {
-    return _inMemory ? _memory.fail() : _file.fail();
+    return !_inMemory && _file.fail();
 }
 
-void ZeqUtilInternal::OutputBase::write(const string& s)
+void ZeqUtilInternal::OutputBase::flushBuffer()
 {
-    *_out << s;
-    const string::size_type lastFeed = s.rfind('\n');
-    if (lastFeed == string::npos)
+    if (!_buffer.empty() && _file.good())
+    {
+        errno = 0;
+        _file.write(_buffer.data(), static_cast<streamsize>(_buffer.size()));
+        if (_file.fail())
+        {
+            _error = errno;
+        }
+    }
+    _buffer.clear();
+}
+
+void ZeqUtilInternal::OutputBase::write(string_view s)
+{
+    if (!_writable)
+    {
+        // As a stream does when it has no file.
+        _file.setstate(ios::badbit);
+    }
+    _buffer.append(s);
+    if (!_inMemory && _buffer.size() >= flushSize)
+    {
+        flushBuffer();
+    }
+    const string_view::size_type lastFeed = s.rfind('\n');
+    if (lastFeed == string_view::npos)
     {
         _pos += static_cast<int>(s.size());
     }
@@ -77,20 +131,20 @@ void ZeqUtilInternal::OutputBase::write(const string& s)
 
 void ZeqUtilInternal::OutputBase::newLine()
 {
-    *_out << '\n';
-    int remaining = _indent;
-    while (remaining >= 4)
+    if (!_writable)
     {
-        *_out << "    ";
-        remaining -= 4;
+        _file.setstate(ios::badbit);
     }
-    while (remaining > 0)
-    {
-        *_out << ' ';
-        --remaining;
-    }
-    _out->flush();
+    _buffer += '\n';
     // Below zero is a caller error; the line then simply has no indentation.
+    if (_indent > 0)
+    {
+        _buffer.append(static_cast<string::size_type>(_indent), ' ');
+    }
+    if (!_inMemory && _buffer.size() >= flushSize)
+    {
+        flushBuffer();
+    }
     _pos = _indent > 0 ? _indent : 0;
     _separator = true;
 }
@@ -99,7 +153,11 @@ void ZeqUtilInternal::OutputBase::blankLine()
 {
     if (_separator)
     {
-        *_out << '\n';
+        if (!_writable)
+        {
+            _file.setstate(ios::badbit);
+        }
+        _buffer += '\n';
         _pos = 0;
     }
 }
@@ -139,7 +197,7 @@ void ZeqUtilInternal::OutputBase::restoreIndent()
 
 ZeqUtilInternal::Output::Output() = default;
 
-void ZeqUtilInternal::Output::write(const string& s)
+void ZeqUtilInternal::Output::write(string_view s)
 {
     if (_par >= 0)
     {
