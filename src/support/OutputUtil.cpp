@@ -1,6 +1,7 @@
 #include "support/OutputUtil.h"
 
 #include <cerrno>
+#include <cstring>
 
 using namespace std;
 
@@ -108,6 +109,11 @@ void ZeqUtilInternal::OutputBase::flushBuffer()
 
 void ZeqUtilInternal::OutputBase::write(string_view s)
 {
+    // An empty piece changes nothing, not even for a writer without a file.
+    if (s.empty())
+    {
+        return;
+    }
     if (!_writable)
     {
         // As a stream does when it has no file.
@@ -118,14 +124,16 @@ void ZeqUtilInternal::OutputBase::write(string_view s)
     {
         flushBuffer();
     }
-    const string_view::size_type lastFeed = s.rfind('\n');
-    if (lastFeed == string_view::npos)
+    // memrchr rather than rfind: most pieces hold no line feed, and this scan
+    // runs over every byte written.
+    const void* lastFeed = memrchr(s.data(), '\n', s.size());
+    if (!lastFeed)
     {
         _pos += static_cast<int>(s.size());
     }
     else
     {
-        _pos = static_cast<int>(s.size() - lastFeed - 1);
+        _pos = static_cast<int>(s.data() + s.size() - static_cast<const char*>(lastFeed) - 1);
     }
 }
 
