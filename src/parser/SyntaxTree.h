@@ -339,7 +339,7 @@ public:
     // "::" for the Unit, the scoped name and "::" for any other container.
     std::string innerScopePrefix() const;
 
-    ContainedList contents() const;
+    const ContainedList& contents() const;
     ClassDefList classes() const;
 
     bool containsNonLocalClassDecl() const;
@@ -396,17 +396,19 @@ public:
     virtual bool references(const ContainedPtr&) const = 0;
     virtual std::string kindName() const = 0;
 
+    // The texts are references into the node: the generator asks for them
+    // many times per definition.
     ContainerPtr container() const;
-    std::string name() const;
-    std::string scopedName() const;
+    const std::string& name() const;
+    const std::string& scopedName() const;
     std::string scopePrefix() const;
     std::string flatScopePrefix() const;
-    std::string file() const;
-    std::string line() const;
-    std::string comment() const;
+    const std::string& file() const;
+    const std::string& line() const;
+    const std::string& comment() const;
     int includeLevel() const;
 
-    StringList metadata() const;
+    const StringList& metadata() const;
     void setMetadata(const StringList&);
     bool hasMetadataEntry(const std::string&) const;
     bool metadataWithPrefix(const std::string& prefix, std::string& entry) const;
