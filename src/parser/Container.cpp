@@ -91,7 +91,8 @@ void Container::visitContents(ParserVisitor* visitor, bool all)
 
 string Container::innerScopePrefix() const
 {
-    const Contained* self = dynamic_cast<const Contained*>(this);
+    // Asked at every name lookup: the remembered cast, not the walk.
+    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
     return (self ? self->scopedName() : string()) + "::";
 }
 

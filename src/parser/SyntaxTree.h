@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Morv
@@ -822,7 +823,7 @@ public:
     // Registry of every named definition, keyed by scoped name (lowered
     // unless names are case sensitive).
     void registerContained(const ContainedPtr&);
-    ContainedList findByScopedName(const std::string& scopedName) const;
+    const ContainedList& findByScopedName(const std::string& scopedName) const;
 
     // The names given to members of classes, interfaces and exceptions so
     // far, in every spelling. A new member whose name was never given can
@@ -891,7 +892,9 @@ private:
 
     bool _allowReservedPrefix;
     bool _caseSensitive;
-    std::map<std::string, ContainedList> _registry;
+    // Hashed: every name lookup and every new definition goes through it, and
+    // nothing walks it in an order that shows.
+    std::unordered_map<std::string, ContainedList> _registry;
     std::map<BuiltinKind, BuiltinPtr> _builtins;
     std::set<std::string> _memberNames;
 
