@@ -1,5 +1,6 @@
 #include "support/OutputUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,8 +35,8 @@ void ZeqUtilInternal::OutputBase::open(const string& path)
         _file.close();
     }
     _file.clear();
-    _buffer.clear();
-    _buffer.reserve(flushSize);
+    _buffer.assign(flushSize, '\0');
+    _used = 0;
     _inMemory = false;
     _error = 0;
     _file.open(path, ios::out | ios::trunc);
@@ -51,13 +52,14 @@ void ZeqUtilInternal::OutputBase::openInMemory()
     }
     _file.clear();
     _buffer.clear();
+    _used = 0;
     _inMemory = true;
     _writable = true;
 }
 
 string ZeqUtilInternal::OutputBase::contents() const
 {
-    return _inMemory ? _buffer : string();
+    return _inMemory ? _buffer.substr(0, _used) : string();
 }
 
 bool ZeqUtilInternal::OutputBase::close()
@@ -95,16 +97,30 @@ bool ZeqUtilInternal::OutputBase::failed() const
 
 void ZeqUtilInternal::OutputBase::flushBuffer()
 {
-    if (!_buffer.empty() && _file.good())
+    if (_used > 0 && _file.good())
     {
         errno = 0;
-        _file.write(_buffer.data(), static_cast<streamsize>(_buffer.size()));
+        _file.write(_buffer.data(), static_cast<streamsize>(_used));
         if (_file.fail())
         {
             _error = errno;
         }
     }
-    _buffer.clear();
+    _used = 0;
+}
+
+void ZeqUtilInternal::OutputBase::makeRoom(size_t n)
+{
+    if (_inMemory)
+    {
+        _buffer.resize(max({_buffer.size() * 2, _used + n, flushSize}));
+        return;
+    }
+    flushBuffer();
+    if (n > _buffer.size())
+    {
+        _buffer.resize(n);
+    }
 }
 
 void ZeqUtilInternal::OutputBase::write(string_view s)
@@ -119,11 +135,12 @@ void ZeqUtilInternal::OutputBase::write(string_view s)
         // As a stream does when it has no file.
         _file.setstate(ios::badbit);
     }
-    _buffer.append(s);
-    if (!_inMemory && _buffer.size() >= flushSize)
+    if (_used + s.size() > _buffer.size())
     {
-        flushBuffer();
+        makeRoom(s.size());
     }
+    memcpy(&_buffer[_used], s.data(), s.size());
+    _used += s.size();
     // memrchr rather than rfind: most pieces hold no line feed, and this scan
     // runs over every byte written.
     const void* lastFeed = memrchr(s.data(), '\n', s.size());
@@ -143,16 +160,15 @@ void ZeqUtilInternal::OutputBase::newLine()
     {
         _file.setstate(ios::badbit);
     }
-    _buffer += '\n';
     // Below zero is a caller error; the line then simply has no indentation.
-    if (_indent > 0)
+    const size_t spaces = _indent > 0 ? static_cast<size_t>(_indent) : 0;
+    if (_used + 1 + spaces > _buffer.size())
     {
-        _buffer.append(static_cast<string::size_type>(_indent), ' ');
+        makeRoom(1 + spaces);
     }
-    if (!_inMemory && _buffer.size() >= flushSize)
-    {
-        flushBuffer();
-    }
+    _buffer[_used] = '\n';
+    memset(&_buffer[_used + 1], ' ', spaces);
+    _used += 1 + spaces;
     _pos = _indent > 0 ? _indent : 0;
     _separator = true;
 }
@@ -165,7 +181,11 @@ void ZeqUtilInternal::OutputBase::blankLine()
         {
             _file.setstate(ios::badbit);
         }
-        _buffer += '\n';
+        if (_used + 1 > _buffer.size())
+        {
+            makeRoom(1);
+        }
+        _buffer[_used++] = '\n';
         _pos = 0;
     }
 }

@@ -73,10 +73,16 @@ protected:
 private:
     // Hands the buffer to the file; a stream that failed drops it.
     void flushBuffer();
+    // Makes room for n more bytes: in a file by handing the buffer over, in
+    // memory by growing it.
+    void makeRoom(std::size_t n);
 
     std::ofstream _file;
-    // Text not yet handed to the file; in memory, all the text.
+    // Its first _used bytes are the text not yet handed to the file; in
+    // memory, all the text. Pieces are copied in without the checks and
+    // calls of a string append.
     std::string _buffer;
+    std::size_t _used = 0;
     bool _inMemory = false;
     // In memory or with a file open: writes have somewhere to go.
     bool _writable = false;
