@@ -29,6 +29,8 @@ ZeqUtilInternal::OutputBase::~OutputBase()
 
 void ZeqUtilInternal::OutputBase::open(const string& path)
 {
+    // The column carries over to the new file, as it always has.
+    _flushedColumn = currColumn();
     if (_file.is_open())
     {
         flushBuffer();
@@ -45,6 +47,7 @@ void ZeqUtilInternal::OutputBase::open(const string& path)
 
 void ZeqUtilInternal::OutputBase::openInMemory()
 {
+    _flushedColumn = currColumn();
     if (_file.is_open())
     {
         flushBuffer();
@@ -97,6 +100,7 @@ bool ZeqUtilInternal::OutputBase::failed() const
 
 void ZeqUtilInternal::OutputBase::flushBuffer()
 {
+    _flushedColumn = currColumn();
     if (_used > 0 && _file.good())
     {
         errno = 0;
@@ -141,17 +145,18 @@ void ZeqUtilInternal::OutputBase::write(string_view s)
     }
     memcpy(&_buffer[_used], s.data(), s.size());
     _used += s.size();
-    // memrchr rather than rfind: most pieces hold no line feed, and this scan
-    // runs over every byte written.
-    const void* lastFeed = memrchr(s.data(), '\n', s.size());
+}
+
+// Worked out when asked, from the buffer: scanning every piece for a line
+// feed as it is written cost more than all the asking.
+int ZeqUtilInternal::OutputBase::currColumn() const
+{
+    const void* lastFeed = _used > 0 ? memrchr(_buffer.data(), '\n', _used) : nullptr;
     if (!lastFeed)
     {
-        _pos += static_cast<int>(s.size());
+        return _flushedColumn + static_cast<int>(_used);
     }
-    else
-    {
-        _pos = static_cast<int>(s.data() + s.size() - static_cast<const char*>(lastFeed) - 1);
-    }
+    return static_cast<int>(_buffer.data() + _used - static_cast<const char*>(lastFeed) - 1);
 }
 
 void ZeqUtilInternal::OutputBase::newLine()
@@ -169,7 +174,6 @@ void ZeqUtilInternal::OutputBase::newLine()
     _buffer[_used] = '\n';
     memset(&_buffer[_used + 1], ' ', spaces);
     _used += 1 + spaces;
-    _pos = _indent > 0 ? _indent : 0;
     _separator = true;
 }
 
@@ -186,7 +190,6 @@ void ZeqUtilInternal::OutputBase::blankLine()
             makeRoom(1);
         }
         _buffer[_used++] = '\n';
-        _pos = 0;
     }
 }
 
@@ -203,7 +206,7 @@ void ZeqUtilInternal::OutputBase::decIndent()
 void ZeqUtilInternal::OutputBase::alignIndent()
 {
     _indentSave.push(_indent);
-    _indent = _pos;
+    _indent = currColumn();
 }
 
 void ZeqUtilInternal::OutputBase::zeroIndent()

@@ -64,7 +64,7 @@ public:
     void restoreIndent();
 
     int currIndent() const { return _indent; }
-    int currColumn() const { return _pos; }
+    int currColumn() const;
 
 protected:
     // Clears the flag that lets blankLine() write.
@@ -88,7 +88,9 @@ private:
     bool _writable = false;
     // The errno of the first failed write, for close() to report.
     int _error = 0;
-    int _pos = 0;
+    // The column at the start of the buffer: where the text handed to the
+    // file so far left off.
+    int _flushedColumn = 0;
     int _indent = 0;
     const int _indentSize = 4;
     std::stack<int> _indentSave;

@@ -173,6 +173,47 @@ TEST_F(OutputFile, ColumnAndIndentation)
 
 // Pieces written through the base class still go through the parameter
 // rules of the writer they were written to.
+// The column counts from the last line feed even when that lies in text
+// already handed to the file, in a file and in memory alike.
+TEST_F(OutputFile, ColumnAcrossBufferHandOvers)
+{
+    const string longLine(100000, 'x');
+    struct Case
+    {
+        const char* name;
+        std::vector<string> pieces;
+        int column;
+    };
+    const Case cases[] = {
+        {"line longer than the buffer", {longLine}, 100000},
+        {"long line after a feed", {"ab\ncd", longLine, "e"}, 100003},
+        {"feed inside the last piece", {longLine, "y\nzz"}, 2},
+        {"many short pieces", std::vector<string>(30000, "abc"), 90000},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool inMemory : {false, true})
+        {
+            Output out;
+            if (inMemory)
+            {
+                out.openInMemory();
+            }
+            else
+            {
+                out.open(_path);
+            }
+            for (const string& p : c.pieces)
+            {
+                out << p;
+            }
+            EXPECT_EQ(out.currColumn(), c.column) << c.name << (inMemory ? " in memory" : " in a file");
+            out << ai << nl;
+            EXPECT_EQ(out.currColumn(), c.column) << c.name;
+        }
+    }
+}
+
 TEST_F(OutputFile, WriteIsVirtual)
 {
     string text = produce(
