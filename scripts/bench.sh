@@ -68,24 +68,16 @@ schemas() {
     BEGIN {
         print "syntax = \"proto3\";\npackage bench;" > proto
         for (i = 0; i < n; ++i) {
+            # A few definitions per line: the preprocessor numbers lines
+            # only up to 32767, and the largest schema must stay below.
             printf "module %sM%d\n{\n", prefix, i > zeq
-            printf "    enum Color%d { Red%d, Green%d, Blue%d, Black%d };\n", i, i, i, i, i > zeq
-            printf "    const int Limit%d = %d;\n    const string Name%d = \"m%d\";\n", i, i, i, i > zeq
-            printf "    struct Point%d { int x; int y; string label; Color%d color; };\n", i, i > zeq
-            printf "    sequence<Point%d> Points%d;\n    sequence<string> Names%d;\n", i, i, i > zeq
-            printf "    dictionary<string, Point%d> PointMap%d;\n", i, i > zeq
-            printf "    exception Failure%d { string reason; int code; };\n", i > zeq
-            printf "    exception NotFound%d extends Failure%d { string key; };\n", i, i > zeq
-            printf "    class Shape%d { Point%d origin; double scale; };\n", i, i > zeq
-            printf "    class Circle%d extends Shape%d { double radius; Points%d outline; };\n", i, i, i > zeq
-            printf "    interface Service%d\n    {\n", i > zeq
-            printf "        Points%d list(int from, int count) throws Failure%d;\n", i, i > zeq
-            printf "        void put(Point%d p, out int index) throws Failure%d, NotFound%d;\n", i, i, i > zeq
-            printf "        idempotent PointMap%d lookup(string key, out Names%d misses) throws NotFound%d;\n", i, i, i > zeq
-            printf "        Shape%d shape(Shape%d proto, out Circle%d circle);\n", i, i, i > zeq
-            printf "        void reset();\n    };\n" > zeq
-            printf "    interface Admin%d extends Service%d\n    {\n", i, i > zeq
-            printf "        void shutdown(bool now);\n        Service%d* peer(string name);\n    };\n};\n", i > zeq
+            printf "    enum Color%d { Red%d, Green%d, Blue%d, Black%d }; const int Limit%d = %d; const string Name%d = \"m%d\";\n", i, i, i, i, i, i, i, i, i > zeq
+            printf "    struct Point%d { int x; int y; string label; Color%d color; }; sequence<Point%d> Points%d; sequence<string> Names%d;\n", i, i, i, i, i > zeq
+            printf "    dictionary<string, Point%d> PointMap%d; exception Failure%d { string reason; int code; }; exception NotFound%d extends Failure%d { string key; };\n", i, i, i, i, i > zeq
+            printf "    class Shape%d { Point%d origin; double scale; }; class Circle%d extends Shape%d { double radius; Points%d outline; };\n", i, i, i, i, i > zeq
+            printf "    interface Service%d {\n        Points%d list(int from, int count) throws Failure%d; void put(Point%d p, out int index) throws Failure%d, NotFound%d;\n", i, i, i, i, i, i > zeq
+            printf "        idempotent PointMap%d lookup(string key, out Names%d misses) throws NotFound%d; Shape%d shape(Shape%d proto, out Circle%d circle); void reset(); };\n", i, i, i, i, i, i > zeq
+            printf "    interface Admin%d extends Service%d { void shutdown(bool now); Service%d* peer(string name); };\n};\n", i, i, i > zeq
 
             printf "enum Color%d { COLOR%d_RED = 0; COLOR%d_GREEN = 1; COLOR%d_BLUE = 2; COLOR%d_BLACK = 3; }\n", i, i, i, i, i > proto
             printf "message Point%d { int32 x = 1; int32 y = 2; string label = 3; Color%d color = 4; }\n", i, i > proto
