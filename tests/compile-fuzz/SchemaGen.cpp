@@ -312,14 +312,14 @@ private:
         } while (_r.oneIn(2));
 
         std::string global;
-        if (!_files[f].globalIncludes.empty() || _r.oneIn(8))
+        if (_r.oneIn(8))
+        {
+            _files[f].globalIncludes.insert("cstddef");
+        }
+        if (!_files[f].globalIncludes.empty())
         {
             std::string list;
             std::set<std::string> inc = _files[f].globalIncludes;
-            if (_r.oneIn(8))
-            {
-                inc.insert("cstddef");
-            }
             for (const std::string& h : inc)
             {
                 list += (list.empty() ? "" : ", ") + ("\"cpp:include:" + h + "\"");
@@ -732,6 +732,7 @@ private:
         t.kind = Kind::Enum;
         t.key = true;
         t.lit = Lit::Enum;
+        t.local = pickLocal();
         t.file = _file;
         std::string body;
         const unsigned count_ = 1 + _r.below(4);
@@ -746,8 +747,7 @@ private:
             body += ",";
             count("enum trailing comma");
         }
-        const bool local = pickLocal();
-        line(std::string(local ? "local " : "") + "enum " + n.morv + " { " + body + " };");
+        line(std::string(t.local ? "local " : "") + "enum " + n.morv + " { " + body + " };");
         count("enum");
         _types.push_back(t);
     }
@@ -868,7 +868,7 @@ private:
     void sequence()
     {
         const bool local = pickLocal();
-        const TypeInfo& e = pickType(local);
+        const TypeInfo e = pickType(local); // a copy: _types grows below
         const Name n = fresh("Q");
         std::vector<std::string> elementMeta;
         std::string elementCpp = e.cpp;
@@ -885,8 +885,10 @@ private:
         }
         else if (e.kind == Kind::Sequence && !e.elementCpp.empty() && _r.oneIn(4))
         {
-            elementCpp = container(e.elementCpp, e.elementIsBool, "cpp:type on sequence element");
-            elementMeta.push_back("cpp:type:" + elementCpp);
+            // The element keeps the type of its own definition in the
+            // typedef and the stream functions, so elementCpp stays.
+            elementMeta.push_back("cpp:type:" +
+                                  container(e.elementCpp, e.elementIsBool, "cpp:type on sequence element"));
         }
         std::vector<std::string> meta;
         if (_r.oneIn(3))
@@ -945,8 +947,8 @@ private:
                 keys.push_back(&t);
             }
         }
-        const TypeInfo& k = *keys[_r.below(keys.size())];
-        const TypeInfo& v = pickType(local);
+        const TypeInfo k = *keys[_r.below(keys.size())]; // copies: _types grows below
+        const TypeInfo v = pickType(local);
         std::vector<std::string> km, vm;
         if (k.isString && _r.oneIn(4))
         {

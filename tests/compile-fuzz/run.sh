@@ -164,7 +164,9 @@ if [ $one = 1 ]; then
         echo "$log" > "$keep/seed-$seed/log"
         echo "$log" > "$results/fail.$seed"
         echo "seed $seed FAILED (schema kept in $keep/seed-$seed)"
-        echo "$log" | head -n 8 | sed 's/^/    /'
+        # The translator's own warnings are in the log; the first failures
+        # are what matters here.
+        echo "$log" | grep -A 6 '^FAIL' | head -n 8 | sed 's/^/    /'
     fi
     exit 0
 fi
