@@ -502,6 +502,28 @@ private:
         return t.file < 0 || _files[_file].visible.count(t.file) != 0;
     }
 
+    // A type for a member, parameter or result: sequences now and then on
+    // purpose, since most of the metadata applies only to them.
+    const TypeInfo& pickUseType(bool local)
+    {
+        if (_r.oneIn(4))
+        {
+            std::vector<const TypeInfo*> sequences;
+            for (const TypeInfo& t : _types)
+            {
+                if (t.kind == Kind::Sequence && usable(t, local))
+                {
+                    sequences.push_back(&t);
+                }
+            }
+            if (!sequences.empty())
+            {
+                return *sequences[_r.below(sequences.size())];
+            }
+        }
+        return pickType(local);
+    }
+
     const TypeInfo& pickType(bool local)
     {
         for (int tries = 0; tries < 100; ++tries)
@@ -569,7 +591,14 @@ private:
         {
             m.push_back(stringMark());
         }
-        if (t.kind == Kind::Sequence && _r.oneIn(2))
+        if (t.kind == Kind::Sequence && _r.oneIn(10))
+        {
+            // Accepted there and meant to change nothing; alone, since the
+            // first "cpp:type:" entry decides.
+            m.push_back(stringMark());
+            count(std::string("string mark on a sequence ") + where);
+        }
+        else if (t.kind == Kind::Sequence && _r.oneIn(2))
         {
             const unsigned choice = _r.below(inParam ? 5 : 1);
             const std::string w = where;
@@ -812,7 +841,7 @@ private:
         const unsigned n = atLeast + _r.below(4);
         for (unsigned i = 0; i < n; ++i)
         {
-            const TypeInfo& t = pickType(local);
+            const TypeInfo& t = pickUseType(local);
             std::vector<std::string> meta = useMetadata(t, false, where);
             if (inClass && _r.oneIn(5))
             {
@@ -1099,7 +1128,7 @@ private:
         std::string result = "void";
         if (!_r.oneIn(3))
         {
-            const TypeInfo& t = pickType(c.local);
+            const TypeInfo& t = pickUseType(c.local);
             const std::vector<std::string> m = useMetadata(t, async, "result");
             meta.insert(meta.end(), m.begin(), m.end());
             result = spell(t);
@@ -1116,7 +1145,7 @@ private:
         for (unsigned i = 0; i < params; ++i)
         {
             out = out || _r.oneIn(3);
-            const TypeInfo& t = pickType(c.local);
+            const TypeInfo& t = pickUseType(c.local);
             const std::vector<std::string> m = useMetadata(t, async || !out, out ? "out parameter" : "in parameter");
             text += std::string(i ? ", " : "") + (out ? "out " : "") + metaList(m) + spell(t) + " " + fresh("p").morv;
             count(out ? "out parameter" : "in parameter");
