@@ -484,8 +484,15 @@ private:
         if (!t.scope.empty() && (cur == t.scope || cur.compare(0, t.scope.size() + 2, t.scope + "::") == 0) &&
             _r.oneIn(3))
         {
-            count("relative name");
-            base = base.substr(t.scope.size() + 2);
+            // A simple name that spells a built-in type (written \int) is
+            // that built-in type, so those stay absolute.
+            std::string relative = base.substr(t.scope.size() + 2);
+            const std::string bare = relative[0] == '\\' ? relative.substr(1) : relative;
+            if (std::find(std::begin(builtinNames), std::end(builtinNames), bare) == std::end(builtinNames))
+            {
+                count("relative name");
+                base = relative;
+            }
         }
         return proxy ? base + "*" : base;
     }
@@ -522,6 +529,19 @@ private:
             }
         }
         return pickType(local);
+    }
+
+    const TypeInfo& pickKeyType(bool local)
+    {
+        std::vector<const TypeInfo*> keys;
+        for (const TypeInfo& t : _types)
+        {
+            if (t.key && usable(t, local))
+            {
+                keys.push_back(&t);
+            }
+        }
+        return *keys[_r.below(keys.size())];
     }
 
     const TypeInfo& pickType(bool local)
@@ -836,12 +856,13 @@ private:
 
     // Members of a structure, exception or class; returns whether the
     // struct can be a dictionary key (and whether only through sequences).
-    void members(bool local, unsigned atLeast, bool inClass, bool* key, bool* keyViaSeq, const char* where)
+    void members(bool local, unsigned atLeast, bool inClass, bool* key, bool* keyViaSeq, const char* where,
+                 bool keyOnly = false)
     {
         const unsigned n = atLeast + _r.below(4);
         for (unsigned i = 0; i < n; ++i)
         {
-            const TypeInfo& t = pickUseType(local);
+            const TypeInfo& t = key && *key && keyOnly ? pickKeyType(local) : pickUseType(local);
             std::vector<std::string> meta = useMetadata(t, false, where);
             if (inClass && _r.oneIn(5))
             {
@@ -878,7 +899,9 @@ private:
         line("{");
         ++_indent;
         bool key = true, viaSeq = false;
-        members(local, 1, false, &key, &viaSeq, "struct");
+        // Some structures are made to be dictionary keys.
+        const bool keyOnly = _r.oneIn(4);
+        members(local, 1, false, &key, &viaSeq, "struct", keyOnly);
         --_indent;
         line("};");
         TypeInfo t;
@@ -968,13 +991,23 @@ private:
     void dictionary()
     {
         const bool local = pickLocal();
-        std::vector<const TypeInfo*> keys;
+        // Built-in keys are always there; structures and sequences that can
+        // be keys are rarer, so they are taken first half of the time.
+        std::vector<const TypeInfo*> keys, userKeys;
         for (const TypeInfo& t : _types)
         {
-            if ((t.key || (t.keyViaSeq && _r.oneIn(8))) && usable(t, local))
+            if ((t.key || t.keyViaSeq) && usable(t, local))
             {
                 keys.push_back(&t);
+                if (t.kind == Kind::Struct || t.kind == Kind::Sequence)
+                {
+                    userKeys.push_back(&t);
+                }
             }
+        }
+        if (!userKeys.empty() && _r.oneIn(2))
+        {
+            keys = userKeys;
         }
         const TypeInfo k = *keys[_r.below(keys.size())]; // copies: _types grows below
         const TypeInfo v = pickType(local);
@@ -1018,12 +1051,18 @@ private:
             }
         }
         std::string head = metaList(containerMarks()) + (local ? "local " : "") + "exception " + n.morv;
-        if (!bases.empty() && _r.oneIn(2))
+        // Local exceptions are few; most of them derive, mostly from a
+        // non-local base.
+        if (!bases.empty() && (local ? !_r.oneIn(4) : _r.oneIn(2)))
         {
-            const ExceptionInfo& b = *bases[_r.below(bases.size())];
-            head += " extends " + b.morv;
-            count(b.file != _file ? "exception extends one of another file" : "exception extends");
-            if (local && !b.local)
+            const ExceptionInfo* b = bases[_r.below(bases.size())];
+            if (local && b->local)
+            {
+                b = bases[_r.below(bases.size())];
+            }
+            head += " extends " + b->morv;
+            count(b->file != _file ? "exception extends one of another file" : "exception extends");
+            if (local && !b->local)
             {
                 count("local exception extends non-local");
             }
