@@ -181,7 +181,17 @@ if [ ${#compilers[@]} = 0 ]; then
 fi
 
 results=$(mktemp -d "${TMPDIR:-/tmp}/morv-cfuzz-results.XXXXXX") || exit 2
-trap 'rm -rf "$results"' EXIT
+finished=0
+# An interrupted run still says how far it got.
+finish()
+{
+    if [ $finished = 0 ]; then
+        echo "Compile fuzzing interrupted: $(find "$results" -name 'pass.*' | wc -l) seed(s) passed," \
+            "$(find "$results" -name 'fail.*' | wc -l) failed" >&2
+    fi
+    rm -rf "$results"
+}
+trap finish EXIT
 trap 'exit 2' HUP INT PIPE TERM
 
 first=$1
@@ -190,6 +200,7 @@ echo "Compile fuzzing: seeds $first..$last, $jobs job(s), compilers ${compilers[
 seq "$first" "$last" | xargs -P "$jobs" -I{} bash "$0" --one --keep "$keep" --translator "$translator" \
     --generator "$generator" {} "$results"
 
+finished=1
 total=$((last - first + 1))
 passed=$(find "$results" -name 'pass.*' | wc -l)
 failed=$(find "$results" -name 'fail.*' | sed 's/.*fail\.//' | sort -n | tr '\n' ' ')
