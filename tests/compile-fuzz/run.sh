@@ -76,8 +76,12 @@ isNumber()
 if [ $one = 1 ]; then
     [ $# -eq 2 ] || usage
 else
-    [ $# -eq 2 ] && isNumber "$1" && isNumber "$2" && [ "$1" -le "$2" ] || usage
-    isNumber "$jobs" && [ "$jobs" -ge 1 ] || usage
+    if ! { [ $# -eq 2 ] && isNumber "$1" && isNumber "$2" && [ "$1" -le "$2" ]; }; then
+        usage
+    fi
+    if ! isNumber "$jobs" || [ "$jobs" -lt 1 ]; then
+        usage
+    fi
 fi
 
 compilers=()
@@ -183,9 +187,10 @@ fi
 results=$(mktemp -d "${TMPDIR:-/tmp}/morv-cfuzz-results.XXXXXX") || exit 2
 finished=0
 # An interrupted run still says how far it got.
+# shellcheck disable=SC2317 # run by the EXIT trap
 finish()
 {
-    if [ $finished = 0 ]; then
+    if [ "$finished" = 0 ]; then
         echo "Compile fuzzing interrupted: $(find "$results" -name 'pass.*' | wc -l) seed(s) passed," \
             "$(find "$results" -name 'fail.*' | wc -l) failed" >&2
     fi
