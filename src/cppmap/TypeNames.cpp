@@ -120,7 +120,8 @@ string rangeContainer(const SequencePtr& seq, const string& v)
 
 string arrayElement(const SequencePtr& seq)
 {
-    return typeString(seq->elementType(), inWideStringModule(seq), seq->elementMetadata(), true);
+    return typeString(seq->elementType(), inWideStringModule(seq),
+                      elementSpellingMetadata(seq->elementType(), seq->elementMetadata()), true);
 }
 
 // Put in front of a name that would not compile as written.
@@ -240,6 +241,11 @@ string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
         }
     }
     return string();
+}
+
+StringList Morv::elementSpellingMetadata(const TypePtr& type, const StringList& metadata)
+{
+    return SequencePtr::dynamicCast(type) ? StringList() : metadata;
 }
 
 bool Morv::inWideStringModule(const SequencePtr& sequence)

@@ -92,16 +92,6 @@ bool isWideString(const Morv::TypePtr& type, bool wideDefault, const Morv::Strin
     return v != "string" && (wideDefault || v == "wstring");
 }
 
-// The metadata with which an element, key or value type is spelled. The
-// stream statements for elements, keys and values are written without
-// metadata, so a sequence in one of those places must keep its plain
-// typedef: a container, array or range entry there would give the typedef
-// a type that those statements do not handle.
-Morv::StringList spellingMetadata(const Morv::TypePtr& type, const Morv::StringList& metadata)
-{
-    return Morv::SequencePtr::dynamicCast(type) ? Morv::StringList() : metadata;
-}
-
 // Each member in declaration order, through the member's own metadata; a
 // member is a value, so array and range mappings do not apply.
 void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, bool marshal)
@@ -329,7 +319,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     const string name = escapeName(s->name());
     const TypePtr element = s->elementType();
     const string elementType =
-        typeString(element, _wideStringDefault, spellingMetadata(element, s->elementMetadata()), true);
+        typeString(element, _wideStringDefault, elementSpellingMetadata(element, s->elementMetadata()), true);
     // A string mark on the definition names no container and is ignored,
     // as in every type string and marshalling statement of the sequence.
     const string v = sequenceMetadataValue(s->metadata(), true);
@@ -454,13 +444,13 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     const string name = escapeName(d->name());
     const TypePtr keyType = d->keyType();
     const TypePtr valueType = d->valueType();
-    string key = typeString(keyType, _wideStringDefault, spellingMetadata(keyType, d->keyMetadata()), true);
+    string key = typeString(keyType, _wideStringDefault, elementSpellingMetadata(keyType, d->keyMetadata()), true);
     if (startsWith(key, ":"))
     {
         key = " " + key;
     }
     const string value =
-        typeString(valueType, _wideStringDefault, spellingMetadata(valueType, d->valueMetadata()), true);
+        typeString(valueType, _wideStringDefault, elementSpellingMetadata(valueType, d->valueMetadata()), true);
 
     H << bl << nl << "typedef ::std::map<" << key << ", " << value << "> " << name << ';';
 

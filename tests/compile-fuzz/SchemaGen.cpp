@@ -384,7 +384,7 @@ private:
             const std::string& n = _r.among(list);
             std::string lower = n;
             std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (_usedSpecial.insert(lower).second && lower.compare(0, 3, "zeq") != 0)
+            if (!refusedName(prefix, n) && _usedSpecial.insert(lower).second && lower.compare(0, 3, "zeq") != 0)
             {
                 const bool keyword = isMorvKeyword(n);
                 count(pool == 0 ? "name Morv keyword (escaped)" : pool == 1 ? "name C++ keyword" : "name risky");
@@ -398,6 +398,19 @@ private:
         }
         const std::string n = prefix + std::to_string(_next++);
         return {n, n};
+    }
+
+    // Names the translator refuses for a kind of definition, because C++
+    // cannot take them there: a class or interface named like the member
+    // types its C++ class declares, and a module named like a function of
+    // the C library (refused at file level; never chosen for modules).
+    static bool refusedName(const std::string& prefix, const std::string& n)
+    {
+        if (prefix == "I" || prefix == "C")
+        {
+            return n == "ProxyType" || n == "PointerType";
+        }
+        return prefix == "M" && n == "clone";
     }
 
     // Keywords are recognised without regard to case.

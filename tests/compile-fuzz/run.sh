@@ -84,6 +84,19 @@ else
     fi
 fi
 
+# The translations run inside the schema folders: relative paths given on
+# the command line are taken from the folder the script was started in.
+absolute()
+{
+    case $1 in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s\n' "$PWD/$1" ;;
+    esac
+}
+translator=$(absolute "$translator")
+generator=$(absolute "$generator")
+keep=$(absolute "$keep")
+
 compilers=()
 if [ -n "${MORV_FUZZ_COMPILERS:-}" ]; then
     read -r -a compilers <<< "$MORV_FUZZ_COMPILERS"
