@@ -2,16 +2,18 @@
 # Installs the Debian packages that are missing: by default what building
 # the translator needs; with --tests also the test toolchain (clang and its
 # sanitizer runtime for the second compiler and the fuzzers, GoogleTest,
-# make for the build tests).
-# usage: setup.sh [--tests]
+# make for the build tests); with --bench only what the benchmark runs
+# besides the translator.
+# usage: setup.sh [--tests | --bench]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ bison flex libmcpp-dev uuid-dev)
 case "${1:-}" in
 "") ;;
 --tests) packages+=(clang libclang-rt-14-dev libgtest-dev googletest make) ;;
+--bench) packages=(mcpp protobuf-compiler flatbuffers-compiler time) ;;
 *)
-    echo "usage: $0 [--tests]" >&2
+    echo "usage: $0 [--tests | --bench]" >&2
     exit 2
     ;;
 esac

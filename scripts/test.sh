@@ -42,6 +42,13 @@ cmake --build "$install_work/build" -j "$jobs"
 rm -rf "$install_work"
 trap - EXIT
 
+# Random valid schemas over several files, translated twice (the outputs
+# must be equal) and compiled with both compilers in the three
+# configurations: a fixed range of seeds, a few minutes on two cores. A
+# failing schema is kept in build-gcc/compile-fuzz-failures/seed-N.
+bash tests/compile-fuzz/run.sh -j "$jobs" --translator build-gcc/src/driver/morv2cppe \
+    --generator build-gcc/tests/compile-fuzz/morv_schema_gen --keep build-gcc/compile-fuzz-failures 1 30
+
 # Bounded fuzzing runs from the seed corpus, four minutes in all: text for
 # the in-process translation, text built to be accepted (it reaches the
 # generator far more often), the preprocessor stage in front of the

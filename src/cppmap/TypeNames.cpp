@@ -124,7 +124,8 @@ string rangeContainer(const SequencePtr& seq, const string& v)
 
 string arrayElement(const SequencePtr& seq)
 {
-    return typeString(seq->elementType(), inWideStringModule(seq), seq->elementMetadata(), true);
+    return typeString(seq->elementType(), inWideStringModule(seq),
+                      elementSpellingMetadata(seq->elementType(), seq->elementMetadata()), true);
 }
 
 // The spelling of a type the mapping does not know.
@@ -247,6 +248,11 @@ string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
         }
     }
     return string();
+}
+
+StringList Morv::elementSpellingMetadata(const TypePtr& type, const StringList& metadata)
+{
+    return typeKind(type) == TypeKind::Sequence ? StringList() : metadata;
 }
 
 bool Morv::inWideStringModule(const SequencePtr& sequence)

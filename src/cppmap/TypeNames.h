@@ -63,6 +63,14 @@ std::string cppMetadataValue(const StringList& metadata, bool inParam);
 // type string and the marshalling of sequences use it, so they all agree.
 std::string sequenceMetadataValue(const StringList& metadata, bool inParam);
 
+// The metadata with which an element, key or value type is spelled, in the
+// typedef of its sequence or dictionary and in the pointers of an array
+// parameter. The stream statements for elements, keys and values are
+// written without metadata, so a sequence in one of those places keeps its
+// plain typedef: a container, array or range entry there would give it a
+// type that those statements do not handle.
+StringList elementSpellingMetadata(const TypePtr& type, const StringList& metadata);
+
 // Whether the innermost enclosing module that says so asks for wide strings
 // ("cpp:type:wstring") rather than narrow ones ("cpp:type:string").
 bool inWideStringModule(const SequencePtr& sequence);

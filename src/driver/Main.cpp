@@ -1,5 +1,6 @@
 // The morv2cppe command: options, the per-file pipeline and the exit status.
 
+#include "cppmap/MappingRules.h"
 #include "gen/Gen.h"
 #include "parser/SyntaxTree.h"
 #include "preprocess/DependFile.h"
@@ -236,6 +237,20 @@ bool translate(const string& program, const string& file, const Settings& s, int
     }
     if (parseStatus != 0)
     {
+        status = 1;
+        return true;
+    }
+
+    // A definition without a C++ form fails the input before any file is
+    // opened, like an error of the language.
+    const vector<Morv::MappingClash> clashes = Morv::mappingClashes(unit);
+    if (!clashes.empty())
+    {
+        for (const Morv::MappingClash& c : clashes)
+        {
+            cout << c.definition->file() << ':' << c.definition->line() << ": " << c.message << '\n';
+        }
+        cout.flush();
         status = 1;
         return true;
     }

@@ -47,10 +47,10 @@ const FactoryOperation factoryOperations[] = {
 };
 
 // Inside a proxy class an unqualified std is looked up through the proxy
-// namespaces that enclose it first, so a module named std of an enclosing
-// scope hides the standard library there once it has proxies of its own.
-// Only then is the standard namespace named from the global scope: every
-// other proxy keeps the spelling it always had.
+// namespaces that enclose it first, so a proxy class named std of an
+// enclosing scope, or a module named std there that has proxies of its own,
+// hides the standard library. Only then is the standard namespace named from
+// the global scope: every other proxy keeps the spelling it always had.
 bool standardNamespaceHidden(const Morv::ClassDefPtr& p)
 {
     const Morv::UnitPtr unit = p->unit();
@@ -59,8 +59,13 @@ bool standardNamespaceHidden(const Morv::ClassDefPtr& p)
     {
         for (const Morv::ContainedPtr& c : unit->findByScopedName(scoped.substr(0, i) + "::std"))
         {
+            if (c->name() != "std")
+            {
+                continue;
+            }
             const Morv::ModulePtr m = Morv::ModulePtr::dynamicCast(c);
-            if (m && m->name() == "std" && m->containsClassDecl())
+            if ((m && m->containsClassDecl()) || Morv::ClassDeclPtr::dynamicCast(c) ||
+                Morv::ClassDefPtr::dynamicCast(c))
             {
                 return true;
             }

@@ -90,16 +90,6 @@ bool isWideString(const Morv::TypePtr& type, bool wideDefault, const Morv::Strin
     return v != Morv::MetadataValue::narrowString && (wideDefault || v == Morv::MetadataValue::wideString);
 }
 
-// The metadata with which an element, key or value type is spelled. The
-// stream statements for elements, keys and values are written without
-// metadata, so a sequence in one of those places must keep its plain
-// typedef: a container, array or range entry there would give the typedef
-// a type that those statements do not handle.
-Morv::StringList spellingMetadata(const Morv::TypePtr& type, const Morv::StringList& metadata)
-{
-    return Morv::typeKind(type) == Morv::TypeKind::Sequence ? Morv::StringList() : metadata;
-}
-
 // Each member in declaration order, through the member's own metadata; a
 // member is a value, so array and range mappings do not apply.
 void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, Morv::StreamDirection direction)
@@ -310,7 +300,7 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
             H << "ZEQ_INT64(" << c->value() << ")";
         }
     }
-    else if (EnumPtr::dynamicCast(type))
+    else if (typeKind(type) == TypeKind::Enum)
     {
         H << escapeScopedText(c->value());
     }
@@ -330,7 +320,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     const string name = escapeName(s->name());
     const TypePtr element = s->elementType();
     const string elementType =
-        typeString(element, _wideStrings.isWide(), spellingMetadata(element, s->elementMetadata()), true);
+        typeString(element, _wideStrings.isWide(), elementSpellingMetadata(element, s->elementMetadata()), true);
     // A string mark on the definition names no container and is ignored,
     // as in every type string and marshalling statement of the sequence.
     const string v = sequenceMetadataValue(s->metadata(), true);
@@ -423,13 +413,13 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     const string name = escapeName(d->name());
     const TypePtr keyType = d->keyType();
     const TypePtr valueType = d->valueType();
-    string key = typeString(keyType, _wideStrings.isWide(), spellingMetadata(keyType, d->keyMetadata()), true);
+    string key = typeString(keyType, _wideStrings.isWide(), elementSpellingMetadata(keyType, d->keyMetadata()), true);
     if (startsWith(key, ":"))
     {
         key = " " + key;
     }
     const string value =
-        typeString(valueType, _wideStrings.isWide(), spellingMetadata(valueType, d->valueMetadata()), true);
+        typeString(valueType, _wideStrings.isWide(), elementSpellingMetadata(valueType, d->valueMetadata()), true);
 
     H << bl << nl << "typedef ::std::map<" << key << ", " << value << "> " << name << ';';
 

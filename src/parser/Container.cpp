@@ -37,9 +37,29 @@ template <class Test> bool containsMatching(const ContainedList& contents, const
 
 Container::Container(const UnitPtr& unit) : SyntaxTreeBase(unit) {}
 
+// The order of the lowered strings, without making them: the map compares
+// keys at every lookup of a name.
 bool Container::CaseInsensitiveLess::operator()(const string& a, const string& b) const
 {
-    return lowercase(a) < lowercase(b);
+    const string::size_type n = a.size() < b.size() ? a.size() : b.size();
+    for (string::size_type i = 0; i < n; ++i)
+    {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z')
+        {
+            ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        }
+        if (cb >= 'A' && cb <= 'Z')
+        {
+            cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        }
+        if (ca != cb)
+        {
+            return ca < cb;
+        }
+    }
+    return a.size() < b.size();
 }
 
 void Container::destroy()
@@ -71,11 +91,12 @@ void Container::visitContents(ParserVisitor* visitor, bool all)
 
 string Container::innerScopePrefix() const
 {
-    const Contained* self = dynamic_cast<const Contained*>(this);
+    // Asked at every name lookup: the remembered cast, not the walk.
+    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
     return (self ? self->scopedName() : string()) + "::";
 }
 
-ContainedList Container::contents() const
+const ContainedList& Container::contents() const
 {
     return _contents;
 }

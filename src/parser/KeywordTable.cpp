@@ -3,13 +3,21 @@
 #include "Grammar.h"
 #include "parser/SyntaxTree.h"
 
-#include <cctype>
 #include <map>
+#include <string>
+#include <string_view>
 
 using namespace std;
 
 namespace
 {
+
+// tolower of the "C" locale, inline: every word the scanner reads is
+// looked up.
+int lowered(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
 
 struct CaseInsensitiveLess
 {
@@ -18,8 +26,8 @@ struct CaseInsensitiveLess
         string::size_type n = a.size() < b.size() ? a.size() : b.size();
         for (string::size_type i = 0; i < n; ++i)
         {
-            int ca = tolower(static_cast<unsigned char>(a[i]));
-            int cb = tolower(static_cast<unsigned char>(b[i]));
+            int ca = lowered(static_cast<unsigned char>(a[i]));
+            int cb = lowered(static_cast<unsigned char>(b[i]));
             if (ca != cb)
             {
                 return ca < cb;
@@ -69,9 +77,9 @@ const KeywordMap& keywordMap()
     return table;
 }
 
-bool endsWith(const string& s, const string& suffix)
+bool endsWith(const string& s, string_view suffix)
 {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() && string_view(s).substr(s.size() - suffix.size()) == suffix;
 }
 
 } // namespace

@@ -327,12 +327,12 @@ ContainerPtr Contained::container() const
     return _container;
 }
 
-string Contained::name() const
+const string& Contained::name() const
 {
     return _name;
 }
 
-string Contained::scopedName() const
+const string& Contained::scopedName() const
 {
     return _scopedName;
 }
@@ -350,17 +350,17 @@ string Contained::flatScopePrefix() const
     return s;
 }
 
-string Contained::file() const
+const string& Contained::file() const
 {
     return _file;
 }
 
-string Contained::line() const
+const string& Contained::line() const
 {
     return _line;
 }
 
-string Contained::comment() const
+const string& Contained::comment() const
 {
     return _comment;
 }
@@ -370,7 +370,7 @@ int Contained::includeLevel() const
     return _includeLevel;
 }
 
-StringList Contained::metadata() const
+const StringList& Contained::metadata() const
 {
     return _metadata;
 }

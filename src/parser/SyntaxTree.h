@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Morv
@@ -338,7 +339,7 @@ public:
     // "::" for the Unit, the scoped name and "::" for any other container.
     std::string innerScopePrefix() const;
 
-    ContainedList contents() const;
+    const ContainedList& contents() const;
     ClassDefList classes() const;
 
     bool containsNonLocalClassDecl() const;
@@ -395,17 +396,19 @@ public:
     virtual bool references(const ContainedPtr&) const = 0;
     virtual std::string kindName() const = 0;
 
+    // The texts are references into the node: the generator asks for them
+    // many times per definition.
     ContainerPtr container() const;
-    std::string name() const;
-    std::string scopedName() const;
+    const std::string& name() const;
+    const std::string& scopedName() const;
     std::string scopePrefix() const;
     std::string flatScopePrefix() const;
-    std::string file() const;
-    std::string line() const;
-    std::string comment() const;
+    const std::string& file() const;
+    const std::string& line() const;
+    const std::string& comment() const;
     int includeLevel() const;
 
-    StringList metadata() const;
+    const StringList& metadata() const;
     void setMetadata(const StringList&);
     bool hasMetadataEntry(const std::string&) const;
     bool metadataWithPrefix(const std::string& prefix, std::string& entry) const;
@@ -819,7 +822,7 @@ public:
     // Registry of every named definition, keyed by scoped name (lowered
     // unless names are case sensitive).
     void registerContained(const ContainedPtr&);
-    ContainedList findByScopedName(const std::string& scopedName) const;
+    const ContainedList& findByScopedName(const std::string& scopedName) const;
 
     // The names given to members of classes, interfaces and exceptions so
     // far, in every spelling. A new member whose name was never given can
@@ -888,7 +891,9 @@ private:
 
     bool _allowReservedPrefix;
     bool _caseSensitive;
-    std::map<std::string, ContainedList> _registry;
+    // Hashed: every name lookup and every new definition goes through it, and
+    // nothing walks it in an order that shows.
+    std::unordered_map<std::string, ContainedList> _registry;
     std::map<BuiltinKind, BuiltinPtr> _builtins;
     std::set<std::string> _memberNames;
 

@@ -30,7 +30,7 @@ void Unit::destroy()
     // function still runs, even when the caller holds no handle.
     UnitPtr self = this;
 
-    map<string, ContainedList> registry;
+    decltype(_registry) registry;
     registry.swap(_registry);
     _builtins.clear();
 
@@ -105,10 +105,11 @@ void Unit::noteTreeChange()
     ++_treeVersion;
 }
 
-ContainedList Unit::findByScopedName(const string& scopedName) const
+const ContainedList& Unit::findByScopedName(const string& scopedName) const
 {
+    static const ContainedList none;
     auto it = _registry.find(registryKey(scopedName));
-    return it == _registry.end() ? ContainedList() : it->second;
+    return it == _registry.end() ? none : it->second;
 }
 
 BuiltinPtr Unit::builtin(BuiltinKind kind)

@@ -1,53 +1,90 @@
 #include "support/OutputUtil.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 using namespace std;
 
-ZeqUtilInternal::OutputBase::OutputBase() : _out(&_file) {}
+namespace
+{
 
-ZeqUtilInternal::OutputBase::~OutputBase() = default;
+// The buffer is handed to the file when it holds this much: large enough
+// that the system calls do not count, small enough to stay in the cache.
+const std::size_t flushSize = 64 * 1024;
+
+} // namespace
+
+ZeqUtilInternal::OutputBase::OutputBase() = default;
+
+ZeqUtilInternal::OutputBase::~OutputBase()
+{
+    // A writer destroyed without close() still leaves its whole text in the
+    // file, as a stream does.
+    if (_file.is_open())
+    {
+        flushBuffer();
+    }
+}
 
 void ZeqUtilInternal::OutputBase::open(const string& path)
 {
+    // The column carries over to the new file, as it always has.
+    _flushedColumn = currColumn();
     if (_file.is_open())
     {
+        flushBuffer();
         _file.close();
     }
     _file.clear();
+    _buffer.assign(flushSize, '\0');
+    _used = 0;
     _inMemory = false;
-    _out = &_file;
+    _error = 0;
     _file.open(path, ios::out | ios::trunc);
+    _writable = _file.is_open();
 }
 
 void ZeqUtilInternal::OutputBase::openInMemory()
 {
+    _flushedColumn = currColumn();
     if (_file.is_open())
     {
+        flushBuffer();
         _file.close();
     }
     _file.clear();
-    _memory.str("");
-    _memory.clear();
+    _buffer.clear();
+    _used = 0;
     _inMemory = true;
-    _out = &_memory;
+    _writable = true;
 }
 
 string ZeqUtilInternal::OutputBase::contents() const
 {
-    return _memory.str();
+    return _inMemory ? _buffer.substr(0, _used) : string();
 }
 
 bool ZeqUtilInternal::OutputBase::close()
 {
     if (_inMemory)
     {
-        return !_memory.fail();
+        return true;
     }
     if (!_file.is_open())
     {
         return !_file.fail();
     }
+    flushBuffer();
     _file.flush();
     _file.close();
+    _writable = false;
+    // The caller reads the reason from errno; the write that failed may have
+    // been an earlier one.
+    if (_file.fail() && _error != 0)
+    {
+        errno = _error;
+    }
     return !_file.fail();
 }
 
@@ -58,40 +95,85 @@ bool ZeqUtilInternal::OutputBase::isOpen() const
 
 bool ZeqUtilInternal::OutputBase::failed() const
 {
-    return _inMemory ? _memory.fail() : _file.fail();
+    return !_inMemory && _file.fail();
 }
 
-void ZeqUtilInternal::OutputBase::write(const string& s)
+void ZeqUtilInternal::OutputBase::flushBuffer()
 {
-    *_out << s;
-    const string::size_type lastFeed = s.rfind('\n');
-    if (lastFeed == string::npos)
+    _flushedColumn = currColumn();
+    if (_used > 0 && _file.good())
     {
-        _pos += static_cast<int>(s.size());
+        errno = 0;
+        _file.write(_buffer.data(), static_cast<streamsize>(_used));
+        if (_file.fail())
+        {
+            _error = errno;
+        }
     }
-    else
+    _used = 0;
+}
+
+void ZeqUtilInternal::OutputBase::makeRoom(size_t n)
+{
+    if (_inMemory)
     {
-        _pos = static_cast<int>(s.size() - lastFeed - 1);
+        _buffer.resize(max({_buffer.size() * 2, _used + n, flushSize}));
+        return;
     }
+    flushBuffer();
+    if (n > _buffer.size())
+    {
+        _buffer.resize(n);
+    }
+}
+
+void ZeqUtilInternal::OutputBase::write(string_view s)
+{
+    // An empty piece changes nothing, not even for a writer without a file.
+    if (s.empty())
+    {
+        return;
+    }
+    if (!_writable)
+    {
+        // As a stream does when it has no file.
+        _file.setstate(ios::badbit);
+    }
+    if (_used + s.size() > _buffer.size())
+    {
+        makeRoom(s.size());
+    }
+    memcpy(&_buffer[_used], s.data(), s.size());
+    _used += s.size();
+}
+
+// Worked out when asked, from the buffer: scanning every piece for a line
+// feed as it is written cost more than all the asking.
+int ZeqUtilInternal::OutputBase::currColumn() const
+{
+    const void* lastFeed = _used > 0 ? memrchr(_buffer.data(), '\n', _used) : nullptr;
+    if (!lastFeed)
+    {
+        return _flushedColumn + static_cast<int>(_used);
+    }
+    return static_cast<int>(_buffer.data() + _used - static_cast<const char*>(lastFeed) - 1);
 }
 
 void ZeqUtilInternal::OutputBase::newLine()
 {
-    *_out << '\n';
-    int remaining = _indent;
-    while (remaining >= 4)
+    if (!_writable)
     {
-        *_out << "    ";
-        remaining -= 4;
+        _file.setstate(ios::badbit);
     }
-    while (remaining > 0)
-    {
-        *_out << ' ';
-        --remaining;
-    }
-    _out->flush();
     // Below zero is a caller error; the line then simply has no indentation.
-    _pos = _indent > 0 ? _indent : 0;
+    const size_t spaces = _indent > 0 ? static_cast<size_t>(_indent) : 0;
+    if (_used + 1 + spaces > _buffer.size())
+    {
+        makeRoom(1 + spaces);
+    }
+    _buffer[_used] = '\n';
+    memset(&_buffer[_used + 1], ' ', spaces);
+    _used += 1 + spaces;
     _separator = true;
 }
 
@@ -99,8 +181,15 @@ void ZeqUtilInternal::OutputBase::blankLine()
 {
     if (_separator)
     {
-        *_out << '\n';
-        _pos = 0;
+        if (!_writable)
+        {
+            _file.setstate(ios::badbit);
+        }
+        if (_used + 1 > _buffer.size())
+        {
+            makeRoom(1);
+        }
+        _buffer[_used++] = '\n';
     }
 }
 
@@ -117,7 +206,7 @@ void ZeqUtilInternal::OutputBase::decIndent()
 void ZeqUtilInternal::OutputBase::alignIndent()
 {
     _indentSave.push(_indent);
-    _indent = _pos;
+    _indent = currColumn();
 }
 
 void ZeqUtilInternal::OutputBase::zeroIndent()
@@ -139,7 +228,7 @@ void ZeqUtilInternal::OutputBase::restoreIndent()
 
 ZeqUtilInternal::Output::Output() = default;
 
-void ZeqUtilInternal::Output::write(const string& s)
+void ZeqUtilInternal::Output::write(string_view s)
 {
     if (_par >= 0)
     {

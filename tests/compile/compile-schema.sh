@@ -13,6 +13,7 @@
 #              --include-dir DIR the files are generated into DIR inside
 #              the scratch folder, so that <DIR/...> includes resolve;
 #              --source-ext names the sources to compile;
+#   cflags     extra compiler flags on one line, for every compilation;
 #   run.cpp    a program that uses the generated code: it is built with the
 #              generated and sample sources (no macros) and must run with
 #              status 0;
@@ -86,6 +87,11 @@ cleanup()
 }
 trap cleanup EXIT
 trap 'exit 2' HUP INT PIPE TERM
+
+extraFlags=()
+if [ -f "$schema/cflags" ]; then
+    read -r -a extraFlags < "$schema/cflags"
+fi
 
 options=()
 if [ -f "$schema/options" ]; then
@@ -171,10 +177,10 @@ compileOne()
         std=$runStd
     fi
     # shellcheck disable=SC2086
-    if ! log=$("$compiler" -std="$std" -Wall -Werror "${mode[@]}" $config -I "$runtime" -I "$scratch" \
-        -I "$outDir" -I "$schema" "$source" 2>&1); then
+    if ! log=$("$compiler" -std="$std" -Wall -Werror "${extraFlags[@]}" "${mode[@]}" $config -I "$runtime" \
+        -I "$scratch" -I "$outDir" -I "$schema" "$source" 2>&1); then
         failures=$((failures + 1))
-        echo "FAIL: $compiler -std=$std -Wall -Werror $step $config $(basename "$source")"
+        echo "FAIL: $compiler -std=$std -Wall -Werror ${extraFlags[*]} $step $config $(basename "$source")"
         echo "$log" | sed "s|$scratch/||g" | head -n 60
     fi
 }

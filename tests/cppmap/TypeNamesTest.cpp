@@ -252,6 +252,7 @@ module M
     sequence<["cpp:type:wstring"] string> WElemSeq;
     ["cpp:type:::std::list< ::Zeq::Int>"] sequence<int> IntList;
     sequence<IntSeq> SeqSeq;
+    sequence<["cpp:type:::std::list< ::Zeq::Int>"] IntSeq> ListElemSeq;
 };
 ["cpp:type:wstring"] module W
 {
@@ -397,6 +398,16 @@ const Row rows[] = {
     {"::M::IntSeq", {}, false, "::M::IntSeq", "::M::IntSeq", "const ::M::IntSeq&", "::M::IntSeq&"},
     {"::M::IntSeq", {"cpp:array"}, false, "::M::IntSeq", intPair, "const " + intPair + "&", "::M::IntSeq&"},
     {"::M::IntSeq", {"cpp:range:array"}, false, "::M::IntSeq", intPair, "const " + intPair + "&", "::M::IntSeq&"},
+    // An element that is itself a sequence keeps its plain typedef in the
+    // sequence's typedef and stream functions, so the array pointers name
+    // it too, whatever container its element metadata names.
+    {"::M::ListElemSeq",
+     {"cpp:array"},
+     false,
+     "::M::ListElemSeq",
+     "::std::pair<const ::M::IntSeq*, const ::M::IntSeq*>",
+     "const ::std::pair<const ::M::IntSeq*, const ::M::IntSeq*>&",
+     "::M::ListElemSeq&"},
     {"::M::IntSeq", {"cpp:range"}, false, "::M::IntSeq", intSeqRange, "const " + intSeqRange + "&", "::M::IntSeq&"},
     {"::M::IntSeq",
      {"cpp:range:::std::deque< ::Zeq::Int>"},

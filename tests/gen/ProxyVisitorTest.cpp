@@ -680,8 +680,9 @@ TEST_F(ProxyVisitorTest, AsyncForMarkedClassesExceptLocalOnes)
 }
 
 // The locator's adapter-id operation names the standard string from the
-// global scope exactly where a module named std with proxies of its own
-// encloses the proxy's namespace; everywhere else it keeps std::string.
+// global scope exactly where a proxy class named std, or a module named std
+// with proxies of its own, is visible from the proxy's namespace;
+// everywhere else it keeps std::string.
 struct StdCase
 {
     const char* name;
@@ -697,6 +698,10 @@ const StdCase stdCases[] = {
     {"StdReopenedLater", "module A { interface J {}; }; module A { module std { class K {}; }; };", "J", true},
     {"TopLevelStd", "module std { interface I {}; }; module A { interface J {}; };", "J", true},
     {"StdWithoutProxies", "module A { module std { struct S { int a; }; }; interface J {}; };", "J", false},
+    {"SiblingInterfaceNamedStd", "module M { interface std { void ping(); }; interface J {}; };", "J", true},
+    {"TheInterfaceNamedStdItself", "module M { interface std {}; };", "std", true},
+    {"ClassNamedStdDeclaredOnly", "module M { class std; interface J {}; };", "J", true},
+    {"StructNamedStd", "module M { struct std { int a; }; interface J {}; };", "J", false},
     {"StdInAnotherBranch", "module B { module std { interface I {}; }; }; module A { interface J {}; };", "J", false},
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -156,6 +157,83 @@ TEST(Handle, DynamicCast)
     }
     EXPECT_EQ(base->__getRef(), 1);
     EXPECT_EQ(deaths, 0);
+}
+
+// A hierarchy with virtual bases, as the syntax tree has, where the place of
+// a base part differs from class to class.
+struct Node : public SimpleShared
+{
+    virtual ~Node() = default;
+};
+struct Named;
+struct Box : public virtual Node
+{
+    Box();
+    // What a cast of this object to Named gave while Box was being built.
+    Named* namedWhileBuilt = nullptr;
+    bool castWhileBuiltAgrees = false;
+};
+struct Named : public virtual Node
+{
+    std::string name = "n";
+};
+struct Both : public virtual Box, public virtual Named
+{
+    int more = 1;
+};
+struct Leaf : public virtual Named
+{
+    double value = 2;
+};
+struct Deeper : public virtual Leaf, public virtual Both
+{
+};
+
+Box::Box()
+{
+    Node* self = this;
+    namedWhileBuilt = HandleDetail::rememberedDynamicCast<Named>(self);
+    castWhileBuiltAgrees = namedWhileBuilt == dynamic_cast<Named*>(self);
+}
+
+// The remembered cast gives what dynamic_cast gives, for objects of every
+// class seen through the same base, again and again in any order, and for
+// an object whose constructor is still running.
+TEST(Handle, RememberedCastAgreesWithDynamicCast)
+{
+    Both both;
+    Leaf leaf;
+    Deeper deeper;
+    Box box;
+    Named named;
+    Node* objects[] = {&both, &leaf, &deeper, &box, &named};
+    for (int round = 0; round < 3; ++round)
+    {
+        for (Node* n : objects)
+        {
+            EXPECT_EQ(HandleDetail::rememberedDynamicCast<Named>(n), dynamic_cast<Named*>(n));
+            EXPECT_EQ(HandleDetail::rememberedDynamicCast<Box>(n), dynamic_cast<Box*>(n));
+            EXPECT_EQ(HandleDetail::rememberedDynamicCast<Both>(n), dynamic_cast<Both*>(n));
+            EXPECT_EQ(HandleDetail::rememberedDynamicCast<Leaf>(n), dynamic_cast<Leaf*>(n));
+            EXPECT_EQ(HandleDetail::rememberedDynamicCast<const Deeper>(static_cast<const Node*>(n)),
+                      dynamic_cast<const Deeper*>(n));
+            Named* asNamed = dynamic_cast<Named*>(n);
+            if (asNamed)
+            {
+                EXPECT_EQ(HandleDetail::rememberedDynamicCast<Box>(asNamed), dynamic_cast<Box*>(asNamed));
+                EXPECT_EQ(HandleDetail::rememberedDynamicCast<Node>(asNamed), static_cast<Node*>(asNamed));
+            }
+        }
+    }
+    EXPECT_EQ(HandleDetail::rememberedDynamicCast<Named>(static_cast<Node*>(nullptr)), nullptr);
+    // Built as part of a Both and of a Deeper, the Box part had no Named
+    // part to find yet; once built, the objects do.
+    for (Box* b : {static_cast<Box*>(&both), static_cast<Box*>(&deeper), &box})
+    {
+        EXPECT_TRUE(b->castWhileBuiltAgrees);
+        EXPECT_EQ(b->namedWhileBuilt, nullptr);
+    }
+    EXPECT_EQ(dynamic_cast<Named*>(static_cast<Node*>(&both))->name, "n");
 }
 
 TEST(Handle, UpConversionAndComparison)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -172,6 +173,47 @@ TEST_F(OutputFile, ColumnAndIndentation)
 
 // Pieces written through the base class still go through the parameter
 // rules of the writer they were written to.
+// The column counts from the last line feed even when that lies in text
+// already handed to the file, in a file and in memory alike.
+TEST_F(OutputFile, ColumnAcrossBufferHandOvers)
+{
+    const string longLine(100000, 'x');
+    struct Case
+    {
+        const char* name;
+        std::vector<string> pieces;
+        int column;
+    };
+    const Case cases[] = {
+        {"line longer than the buffer", {longLine}, 100000},
+        {"long line after a feed", {"ab\ncd", longLine, "e"}, 100003},
+        {"feed inside the last piece", {longLine, "y\nzz"}, 2},
+        {"many short pieces", std::vector<string>(30000, "abc"), 90000},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool inMemory : {false, true})
+        {
+            Output out;
+            if (inMemory)
+            {
+                out.openInMemory();
+            }
+            else
+            {
+                out.open(_path);
+            }
+            for (const string& p : c.pieces)
+            {
+                out << p;
+            }
+            EXPECT_EQ(out.currColumn(), c.column) << c.name << (inMemory ? " in memory" : " in a file");
+            out << ai << nl;
+            EXPECT_EQ(out.currColumn(), c.column) << c.name;
+        }
+    }
+}
+
 TEST_F(OutputFile, WriteIsVirtual)
 {
     string text = produce(
@@ -197,12 +239,84 @@ TEST_F(OutputFile, BaseWriterHasNoParameterLists)
     EXPECT_EQ(readFile(_path), "a\n    bc7");
 }
 
-TEST_F(OutputFile, NewLineFlushes)
+// The writer buffers: whatever way it ends and however long the text, the
+// file holds exactly the text, the same as in memory.
+TEST_F(OutputFile, WholeTextReachesTheFile)
 {
-    Output out;
-    out.open(_path);
-    out << "first" << nl << "second" << nl;
-    EXPECT_EQ(readFile(_path), "first\nsecond\n");
+    struct Case
+    {
+        const char* name;
+        int lines;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"short, closed", 2, true},
+        {"short, destroyed open", 2, false},
+        {"several buffers, closed", 40000, true},
+        {"several buffers, destroyed open", 40000, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto body = [&c](Output& o)
+        {
+            o << "first";
+            for (int i = 0; i < c.lines; ++i)
+            {
+                o << sb << nl << "line " << i << spar << "a" << 'b' << epar << eb << bl;
+            }
+        };
+        Output memory;
+        memory.openInMemory();
+        body(memory);
+        {
+            Output out;
+            out.open(_path);
+            body(out);
+            if (c.closed)
+            {
+                EXPECT_TRUE(out.close()) << c.name;
+            }
+        }
+        EXPECT_EQ(readFile(_path), memory.contents()) << c.name;
+    }
+}
+
+// A full device fails the close, with its reason in errno, whether the text
+// fits the buffer or an earlier part of it failed already.
+TEST(Output, FullDeviceFailsAtCloseWithTheReason)
+{
+    for (int lines : {1, 40000})
+    {
+        Output out;
+        out.open("/dev/full");
+        ASSERT_FALSE(out.failed());
+        for (int i = 0; i < lines; ++i)
+        {
+            out << nl << "a line of generated text " << i;
+        }
+        errno = 0;
+        EXPECT_FALSE(out.close()) << lines;
+        EXPECT_EQ(errno, ENOSPC) << lines;
+        EXPECT_TRUE(out.failed()) << lines;
+    }
+}
+
+// Integers and characters are formatted without a stream; the text must be
+// what a default stream writes.
+TEST_F(OutputFile, NumbersAsAStreamWritesThem)
+{
+    std::ostringstream expected;
+    expected << 0 << -1 << 2147483647 << (-2147483647 - 1) << 4294967295u << -9223372036854775807LL
+             << 18446744073709551615ULL << static_cast<short>(-7) << 'x' << static_cast<unsigned char>('y') << true
+             << false << 1.5 << 0.1 << 1e100 << 3.0f;
+    EXPECT_EQ(produce(
+                  [](Output& o)
+                  {
+                      o << 0 << -1 << 2147483647 << (-2147483647 - 1) << 4294967295u << -9223372036854775807LL
+                        << 18446744073709551615ULL << static_cast<short>(-7) << 'x' << static_cast<unsigned char>('y')
+                        << true << false << 1.5 << 0.1 << 1e100 << 3.0f;
+                  }),
+              expected.str());
 }
 
 TEST_F(OutputFile, OpenTruncates)
