@@ -2,7 +2,6 @@
 
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
-#include "cppmap/MetadataKeys.h"
 #include "cppmap/OperationView.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
