@@ -1,4 +1,5 @@
 #include "cppmap/Metadata.h"
+#include "cppmap/MetadataKeys.h"
 
 using namespace std;
 
@@ -7,11 +8,11 @@ bool Morv::enterWideStringScope(const ContainedPtr& definition, WideStringStack&
     stack.push_back(current);
     if (definition)
     {
-        if (definition->hasMetadataEntry("cpp:type:wstring"))
+        if (definition->hasMetadataEntry(MetadataEntry::wideString))
         {
             return true;
         }
-        if (definition->hasMetadataEntry("cpp:type:string"))
+        if (definition->hasMetadataEntry(MetadataEntry::narrowString))
         {
             return false;
         }
@@ -32,15 +33,25 @@ bool Morv::leaveWideStringScope(WideStringStack& stack)
     return saved;
 }
 
+void Morv::WideStringScope::enter(const ContainedPtr& definition)
+{
+    _wide = enterWideStringScope(definition, _saved, _wide);
+}
+
+void Morv::WideStringScope::leave()
+{
+    _wide = leaveWideStringScope(_saved);
+}
+
 bool Morv::wideStringDefaultOf(const ContainedPtr& definition)
 {
     for (ContainedPtr c = definition; c; c = ContainedPtr::dynamicCast(c->container()))
     {
-        if (c->hasMetadataEntry("cpp:type:wstring"))
+        if (c->hasMetadataEntry(MetadataEntry::wideString))
         {
             return true;
         }
-        if (c->hasMetadataEntry("cpp:type:string"))
+        if (c->hasMetadataEntry(MetadataEntry::narrowString))
         {
             return false;
         }
@@ -51,8 +62,8 @@ bool Morv::wideStringDefaultOf(const ContainedPtr& definition)
 string Morv::deprecationPrefix(const OperationPtr& operation, const ClassDefPtr& cls)
 {
     string entry;
-    if ((operation && operation->metadataWithPrefix("deprecate", entry)) ||
-        (cls && cls->metadataWithPrefix("deprecate", entry)))
+    if ((operation && operation->metadataWithPrefix(MetadataEntry::deprecatePrefix, entry)) ||
+        (cls && cls->metadataWithPrefix(MetadataEntry::deprecatePrefix, entry)))
     {
         return "ZEQ_DEPRECATED_API ";
     }

@@ -21,6 +21,24 @@ bool enterWideStringScope(const ContainedPtr& definition, WideStringStack& stack
 // Returns the default saved by the matching enterWideStringScope.
 bool leaveWideStringScope(WideStringStack& stack);
 
+// The wide-string default of a visitor as it walks nested scopes: a scope
+// that says "cpp:type:wstring" or "cpp:type:string" sets it for everything
+// inside until an inner one says otherwise, and leaving the scope restores
+// what held outside. Every enter is matched by one leave, for exactly the
+// nodes the visitor entered.
+class WideStringScope
+{
+public:
+    void enter(const ContainedPtr& definition);
+    void leave();
+    // The default at the current place, for the type strings' useWide.
+    bool isWide() const { return _wide; }
+
+private:
+    bool _wide = false;
+    WideStringStack _saved;
+};
+
 // The default inside the definition as a visitor finds it on entering the
 // definition: the mark of the definition itself or of the innermost
 // enclosing definition that has one, else false. A member inherited from a

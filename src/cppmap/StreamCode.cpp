@@ -1,5 +1,8 @@
 #include "cppmap/StreamCode.h"
 
+#include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
+#include "cppmap/TypeDispatch.h"
 #include "cppmap/TypeNames.h"
 #include "support/StringUtil.h"
 
@@ -21,12 +24,11 @@ struct Pieces
     string d; // how the stream's members are reached
     string f; // the stream member that moves the value
     string a; // how the stream is handed to a generated stream function
-    string verb;
+    bool marshal;
 
     Pieces(const string& param, bool marshal, const string& streamName, bool pointer)
         : p(escapeName(param)), s(streamName.empty() ? (marshal ? "__os" : "__is") : streamName),
-          d(pointer ? "->" : "."), f(marshal ? "write(" : "read("), a(pointer ? "" : "&"),
-          verb(marshal ? "write" : "read")
+          d(pointer ? "->" : "."), f(marshal ? "write(" : "read("), a(pointer ? "" : "&"), marshal(marshal)
     {
     }
 
@@ -39,20 +41,15 @@ struct Pieces
 // proxies.
 bool plainBuiltin(const TypePtr& type, BuiltinKind& kind)
 {
-    BuiltinPtr b = BuiltinPtr::dynamicCast(type);
-    if (!b || b->kind() == BuiltinKind::Object || b->kind() == BuiltinKind::ObjectProxy)
-    {
-        return false;
-    }
-    kind = b->kind();
-    return true;
+    return builtinKind(type, kind) && kind != BuiltinKind::Object && kind != BuiltinKind::ObjectProxy;
 }
 
 // The generated stream function of a dictionary or sequence: scope prefix,
 // "__write" or "__read", own name.
 string streamFunction(const ContainedPtr& definition, const Pieces& x)
 {
-    return escapeName(definition->scopePrefix()) + "__" + x.verb + escapeName(definition->name()) + "(";
+    return escapeName(definition->scopePrefix()) + (x.marshal ? writeFunction(definition) : readFunction(definition)) +
+           "(";
 }
 
 // The temporary a byte sequence is read into: the value's expression with
@@ -93,7 +90,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
     const bool plain = plainBuiltin(e, kind);
     const string& p = x.p;
 
-    if (v == "array" || v == "range:array")
+    if (v == MetadataValue::array || v == MetadataValue::rangeArray)
     {
         if (plain)
         {
@@ -108,7 +105,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
             out << nl << x.stream() << "writeSize(__sz_" << p << ");";
             out << nl << "for(int __i_" << p << " = 0; __i_" << p << " < __sz_" << p << "; ++__i_" << p << ")";
             out << sb;
-            writeStreamCode(out, e, p + ".first[__i_" + p + "]", true, "", true, StringList(), false);
+            writeStreamCode(out, StreamDirection::Marshal, {e, p + ".first[__i_" + p + "]"});
             out << eb;
         }
         else
@@ -118,14 +115,14 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
         return;
     }
 
-    if (startsWith(v, "range"))
+    if (startsWith(v, MetadataValue::range))
     {
         string t;
         StringList elementMetadata;
-        if (startsWith(v, "range:"))
+        if (startsWith(v, MetadataValue::rangePrefix))
         {
-            t = v.substr(strlen("range:"));
-            elementMetadata.push_back("cpp:" + t);
+            t = v.substr(MetadataValue::rangePrefix.size());
+            elementMetadata.push_back(MetadataEntry::cppPrefix + t);
         }
         else
         {
@@ -136,7 +133,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
         out << nl << "for(" << t << "::const_iterator ___" << p << " = " << p << ".first; ___" << p << " != " << p
             << ".second; ++___" << p << ")";
         out << sb;
-        writeStreamCode(out, e, "(*___" + p + ")", true, "", true, elementMetadata, false);
+        writeStreamCode(out, StreamDirection::Marshal, {e, "(*___" + p + ")", elementMetadata});
         out << eb;
         return;
     }
@@ -148,7 +145,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
         out << nl << "for(__p_" << p << " = " << p << ".begin(); __p_" << p << " != " << p << ".end(); ++__p_" << p
             << ")";
         out << sb;
-        writeStreamCode(out, e, "(*__p_" + p + ")", true, "", true, StringList(), false);
+        writeStreamCode(out, StreamDirection::Marshal, {e, "(*__p_" + p + ")"});
         out << eb;
         return;
     }
@@ -189,7 +186,7 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
     const bool plain = plainBuiltin(e, kind);
     const string& p = x.p;
 
-    if (v == "array" || v == "range:array")
+    if (v == MetadataValue::array || v == MetadataValue::rangeArray)
     {
         if (plain && kind == BuiltinKind::Byte)
         {
@@ -217,7 +214,7 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
         {
             const string vec = "::std::vector< " + typeString(e, false, StringList(), true) + ">";
             out << nl << vec << " ___" << p << ";";
-            writeStreamCode(out, seq, "___" + p, false, "", true, StringList{"cpp:type:" + vec}, false);
+            writeStreamCode(out, StreamDirection::Unmarshal, {seq, "___" + p, {MetadataEntry::typePrefix + vec}});
         }
         else
         {
@@ -234,14 +231,14 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
         return;
     }
 
-    if (startsWith(v, "range"))
+    if (startsWith(v, MetadataValue::range))
     {
         StringList md;
-        if (startsWith(v, "range:"))
+        if (startsWith(v, MetadataValue::rangePrefix))
         {
-            md.push_back("cpp:type:" + v.substr(strlen("range:")));
+            md.push_back(MetadataEntry::typePrefix + v.substr(MetadataValue::rangePrefix.size()));
         }
-        writeStreamCode(out, seq, "___" + p, false, "", true, md, false);
+        writeStreamCode(out, StreamDirection::Unmarshal, {seq, "___" + p, md});
         out << nl << p << ".first = ___" << p << ".begin();";
         out << nl << p << ".second = ___" << p << ".end();";
         return;
@@ -249,33 +246,14 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
 
     if (!v.empty())
     {
-        const bool variable = e->isVariableSize();
-        out << nl << "::Zeq::Int __sz_" << p << ";";
-        out << nl << x.stream() << "readSize(__sz_" << p << ");";
-        // The size is checked against the data before the container is
-        // built, so a lying size cannot make the reader allocate more than
-        // a small multiple of what was sent.
-        out << nl << x.stream() << (variable ? "startSeq(__sz_" : "checkFixedSeq(__sz_") << p << ", "
-            << e->minEncodedSize() << ");";
-        out << nl << v << "(__sz_" << p << ").swap(" << p << ");";
-        out << nl << v << "::iterator __p_" << p << ";";
-        out << nl << "for(__p_" << p << " = " << p << ".begin(); __p_" << p << " != " << p << ".end(); ++__p_" << p
-            << ")";
-        out << sb;
-        writeElementUnmarshal(out, e, "(*__p_" + p + ")");
-        if (variable)
-        {
-            if (!SequencePtr::dynamicCast(e))
-            {
-                out << nl << x.stream() << "checkSeq();";
-            }
-            out << nl << x.stream() << "endElement();";
-        }
-        out << eb;
-        if (variable)
-        {
-            out << nl << x.stream() << "endSeq(__sz_" << p << ");";
-        }
+        SequenceReadLoop loop;
+        loop.stream = x.stream();
+        loop.size = "__sz_" + p;
+        loop.element = e;
+        loop.prepare = {v + "(" + loop.size + ").swap(" + p + ");", v + "::iterator __p_" + p + ";"};
+        loop.loopHead = "for(__p_" + p + " = " + p + ".begin(); __p_" + p + " != " + p + ".end(); ++__p_" + p + ")";
+        loop.elementExpression = "(*__p_" + p + ")";
+        writeSequenceReadLoop(out, loop);
         return;
     }
 
@@ -287,7 +265,7 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
     if (kind == BuiltinKind::Byte)
     {
         const string name = byteTemporary(p);
-        out << nl << typeString(seq, false, StringList{"cpp:array"}, true) << " " << name << ";";
+        out << nl << typeString(seq, false, StringList{MetadataEntry::array}, true) << " " << name << ";";
         out << nl << x.stream() << x.f << name << ");";
         out << nl << "::std::vector< ::Zeq::Byte>(" << name << ".first, " << name << ".second).swap(" << p << ");";
         return;
@@ -296,15 +274,15 @@ void writeSequenceUnmarshal(Output& out, const SequencePtr& seq, const Pieces& x
 }
 
 void writeParams(Output& out, const ParamDeclList& params, const TypePtr& returnType, const StringList& returnMetadata,
-                 bool inParam, bool marshal)
+                 bool inParam, StreamDirection direction)
 {
     for (const ParamDeclPtr& param : params)
     {
-        writeStreamCode(out, param->type(), param->name(), marshal, "", true, param->metadata(), inParam);
+        writeStreamCode(out, direction, {param->type(), param->name(), param->metadata(), inParam});
     }
     if (returnType)
     {
-        writeStreamCode(out, returnType, "__ret", marshal, "", true, returnMetadata, false);
+        writeStreamCode(out, direction, {returnType, "__ret", returnMetadata});
     }
 }
 
@@ -315,76 +293,77 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
 {
     const Pieces x(param, marshal, streamName, pointer);
 
-    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
-    {
-        if (builtin->kind() == BuiltinKind::Object && !marshal)
-        {
-            out << nl << x.stream() << x.f << "::Zeq::__patch__ObjectPtr, &" << x.p << ");";
-        }
-        else
-        {
-            out << nl << x.stream() << x.f << x.p << ");";
-        }
-        return;
-    }
-    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
-    {
-        if (marshal)
-        {
-            out << nl << x.stream() << "write(::Zeq::ObjectPtr(::ZeqInternal::upCast(" << x.p << ".get())));";
-        }
-        else
-        {
-            out << nl << x.stream() << "read(" << escapeName(cl->scopePrefix()) << "__patch__" << cl->name() << "Ptr, &"
-                << x.p << ");";
-        }
-        return;
-    }
-    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
-    {
-        if (marshal)
-        {
-            out << nl << x.stream() << "write(::Zeq::ObjectPrx(::ZeqInternal::upCast(" << x.p << ".get())));";
-        }
-        else
-        {
-            out << nl << escapeName(proxy->classDecl()->scopePrefix()) << "__read(" << x.a << x.s << ", " << x.p
-                << ");";
-        }
-        return;
-    }
-    if (StructPtr::dynamicCast(type))
-    {
-        // Always the plain structure: "cpp:class" is ignored by the mapping.
-        out << nl << x.p << ".__" << x.f << x.a << x.s << ");";
-        return;
-    }
-    if (SequencePtr seq = SequencePtr::dynamicCast(type))
-    {
-        const string v = sequenceMetadataValue(metadata, inParam);
-        // The definition has stream functions of the container form exactly
-        // when its own metadata gives a value with inParam true; that is
-        // the test the sequence's own stream functions are written by.
-        const bool ownContainer = !sequenceMetadataValue(seq->metadata(), true).empty();
-        if (marshal)
-        {
-            writeSequenceMarshal(out, seq, x, v, ownContainer);
-        }
-        else
-        {
-            writeSequenceUnmarshal(out, seq, x, v, ownContainer);
-        }
-        return;
-    }
-    if (DictionaryPtr dict = DictionaryPtr::dynamicCast(type))
-    {
-        out << nl << streamFunction(dict, x) << x.a << x.s << ", " << x.p << ");";
-        return;
-    }
-    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
-    {
-        out << nl << escapeName(named->scopePrefix()) << "__" << x.f << x.a << x.s << ", " << x.p << ");";
-    }
+    visitType(type,
+              Overloaded{
+                  [&](const BuiltinPtr& builtin)
+                  {
+                      if (builtin->kind() == BuiltinKind::Object && !marshal)
+                      {
+                          out << nl << x.stream() << x.f << objectPatchFunction() << ", &" << x.p << ");";
+                      }
+                      else
+                      {
+                          out << nl << x.stream() << x.f << x.p << ");";
+                      }
+                  },
+                  [&](const ClassDeclPtr& cl)
+                  {
+                      if (marshal)
+                      {
+                          out << nl << x.stream() << "write(::Zeq::ObjectPtr(::ZeqInternal::upCast(" << x.p
+                              << ".get())));";
+                      }
+                      else
+                      {
+                          out << nl << x.stream() << "read(" << escapeName(cl->scopePrefix()) << patchFunction(cl)
+                              << ", &" << x.p << ");";
+                      }
+                  },
+                  [&](const ProxyPtr& proxy)
+                  {
+                      if (marshal)
+                      {
+                          out << nl << x.stream() << "write(::Zeq::ObjectPrx(::ZeqInternal::upCast(" << x.p
+                              << ".get())));";
+                      }
+                      else
+                      {
+                          out << nl << escapeName(proxy->classDecl()->scopePrefix()) << "__read(" << x.a << x.s << ", "
+                              << x.p << ");";
+                      }
+                  },
+                  // Always the plain structure: "cpp:class" is ignored by the
+                  // mapping.
+                  [&](const StructPtr&) { out << nl << x.p << ".__" << x.f << x.a << x.s << ");"; },
+                  [&](const SequencePtr& seq)
+                  {
+                      const string v = sequenceMetadataValue(metadata, inParam);
+                      // The definition has stream functions of the container
+                      // form exactly when its own metadata gives a value with
+                      // inParam true; that is the test the sequence's own
+                      // stream functions are written by.
+                      const bool ownContainer = !sequenceMetadataValue(seq->metadata(), true).empty();
+                      if (marshal)
+                      {
+                          writeSequenceMarshal(out, seq, x, v, ownContainer);
+                      }
+                      else
+                      {
+                          writeSequenceUnmarshal(out, seq, x, v, ownContainer);
+                      }
+                  },
+                  [&](const DictionaryPtr& dict)
+                  { out << nl << streamFunction(dict, x) << x.a << x.s << ", " << x.p << ");"; },
+                  [&](const EnumPtr& en)
+                  { out << nl << escapeName(en->scopePrefix()) << "__" << x.f << x.a << x.s << ", " << x.p << ");"; },
+                  [](nullptr_t) {},
+              });
+}
+
+void Morv::writeStreamCode(Output& out, StreamDirection direction, const StreamedValue& value)
+{
+    writeStreamCode(out, value.type, value.expression, direction == StreamDirection::Marshal, "", true, value.metadata,
+                    value.inParam);
 }
 
 void Morv::writeElementUnmarshal(Output& out, const TypePtr& type, const string& element)
@@ -397,19 +376,48 @@ void Morv::writeElementUnmarshal(Output& out, const TypePtr& type, const string&
         out << nl << element << " = ___elem;";
         return;
     }
-    writeStreamCode(out, type, element, false, "", true, StringList(), false);
+    writeStreamCode(out, StreamDirection::Unmarshal, {type, element});
+}
+
+void Morv::writeSequenceReadLoop(Output& out, const SequenceReadLoop& loop)
+{
+    const bool variable = loop.element->isVariableSize();
+    out << nl << "::Zeq::Int " << loop.size << ";";
+    out << nl << loop.stream << "readSize(" << loop.size << ");";
+    out << nl << loop.stream << (variable ? "startSeq(" : "checkFixedSeq(") << loop.size << ", "
+        << loop.element->minEncodedSize() << ");";
+    for (const string& line : loop.prepare)
+    {
+        out << nl << line;
+    }
+    out << nl << loop.loopHead << sb;
+    writeElementUnmarshal(out, loop.element, loop.elementExpression);
+    // A nested sequence is no checked element of its own.
+    if (variable)
+    {
+        if (typeKind(loop.element) != TypeKind::Sequence)
+        {
+            out << nl << loop.stream << "checkSeq();";
+        }
+        out << nl << loop.stream << "endElement();";
+    }
+    out << eb;
+    if (variable)
+    {
+        out << nl << loop.stream << "endSeq(" << loop.size << ");";
+    }
 }
 
 void Morv::writeParamsMarshal(Output& out, const ParamDeclList& params, const TypePtr& returnType,
                               const StringList& returnMetadata, bool inParam)
 {
-    writeParams(out, params, returnType, returnMetadata, inParam, true);
+    writeParams(out, params, returnType, returnMetadata, inParam, StreamDirection::Marshal);
 }
 
 void Morv::writeParamsUnmarshal(Output& out, const ParamDeclList& params, const TypePtr& returnType,
                                 const StringList& returnMetadata, bool inParam)
 {
-    writeParams(out, params, returnType, returnMetadata, inParam, false);
+    writeParams(out, params, returnType, returnMetadata, inParam, StreamDirection::Unmarshal);
 }
 
 void Morv::writeLocalDeclarations(Output& out, const ParamDeclList& params, const TypePtr& returnType,
@@ -439,14 +447,14 @@ void Morv::writeRangeTemporary(const StringList& metadata, Output& out, const Ty
         return;
     }
     const string v = sequenceMetadataValue(metadata, true);
-    if (!startsWith(v, "range") || v == "range:array")
+    if (!startsWith(v, MetadataValue::range) || v == MetadataValue::rangeArray)
     {
         return;
     }
     StringList md;
-    if (startsWith(v, "range:"))
+    if (startsWith(v, MetadataValue::rangePrefix))
     {
-        md.push_back("cpp:type:" + v.substr(strlen("range:")));
+        md.push_back(MetadataEntry::typePrefix + v.substr(MetadataValue::rangePrefix.size()));
     }
     out << nl << typeString(seq, false, md, false) << " ___" << name << ";";
 }

@@ -9,6 +9,7 @@
 #include "support/OutputUtil.h"
 
 #include <string>
+#include <vector>
 
 namespace Morv
 {
@@ -28,6 +29,30 @@ namespace Morv
 void writeStreamCode(ZeqUtilInternal::Output& out, const TypePtr& type, const std::string& param, bool marshal,
                      const std::string& streamName, bool pointer, const StringList& metadata, bool inParam);
 
+enum class StreamDirection
+{
+    Marshal,
+    Unmarshal
+};
+
+// One value to stream, and what its place of use says about it.
+struct StreamedValue
+{
+    StreamedValue(const TypePtr& t, const std::string& e, const StringList& m = StringList(), bool in = false)
+        : type(t), expression(e), metadata(m), inParam(in)
+    {
+    }
+
+    TypePtr type;
+    std::string expression; // the C++ expression that denotes the value
+    StringList metadata;    // of the place of use: parameter, member, element
+    bool inParam;           // an operation's in parameter: array and range mappings apply
+};
+
+// writeStreamCode through the pointer "__os" or "__is", the stream every
+// generated function and stub has at hand.
+void writeStreamCode(ZeqUtilInternal::Output& out, StreamDirection direction, const StreamedValue& value);
+
 // Reads one element of a container through the iterator expression
 // element ("(*p)"). Elements are read in place, except bool elements: a
 // bool container may hand out proxies instead of bool& (vector<bool> does),
@@ -35,6 +60,24 @@ void writeStreamCode(ZeqUtilInternal::Output& out, const TypePtr& type, const st
 // elements must stay in place, as their addresses are handed to the
 // stream for patching.
 void writeElementUnmarshal(ZeqUtilInternal::Output& out, const TypePtr& type, const std::string& element);
+
+// A loop that reads a sequence's elements into a container, as the
+// generated stream functions of a sequence and the inline statements for a
+// container named at the place of use both read one. The size is read and
+// checked against the data before the container is built, so a lying size
+// cannot make the reader allocate more than a small multiple of what was
+// sent; each variable-size element, and then the whole sequence, is closed
+// on the stream.
+struct SequenceReadLoop
+{
+    std::string stream;               // reaches the stream's members: "__is->"
+    std::string size;                 // the name of the size local
+    TypePtr element;                  // the element type
+    std::vector<std::string> prepare; // lines that build the container, after the check
+    std::string loopHead;             // opens the loop, before its block
+    std::string elementExpression;    // the element each pass reads ("(*p)")
+};
+void writeSequenceReadLoop(ZeqUtilInternal::Output& out, const SequenceReadLoop& loop);
 
 // Each parameter in order, then "__ret" when returnType is not null.
 void writeParamsMarshal(ZeqUtilInternal::Output& out, const ParamDeclList& params, const TypePtr& returnType,

@@ -1,4 +1,7 @@
 #include "cppmap/TypeNames.h"
+#include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
+#include "cppmap/TypeDispatch.h"
 #include "support/StringUtil.h"
 
 #include <algorithm>
@@ -97,7 +100,7 @@ const Spelling& builtinSpelling(const BuiltinPtr& builtin, bool useWide, const S
     if (builtin->kind() == BuiltinKind::String)
     {
         const string v = cppMetadataValue(metadata, true);
-        if (v != "string" && (useWide || v == "wstring"))
+        if (v != MetadataValue::narrowString && (useWide || v == MetadataValue::wideString))
         {
             return profile == FeatureProfile::Full ? fullWide : embeddedWide;
         }
@@ -110,7 +113,8 @@ const Spelling& builtinSpelling(const BuiltinPtr& builtin, bool useWide, const S
 // "::" from forming the digraph "<:".
 string rangeContainer(const SequencePtr& seq, const string& v)
 {
-    string t = startsWith(v, "range:") ? v.substr(strlen("range:")) : escapeName(seq->scopedName());
+    string t = startsWith(v, MetadataValue::rangePrefix) ? v.substr(MetadataValue::rangePrefix.size())
+                                                         : escapeName(seq->scopedName());
     if (!t.empty() && t[0] == ':')
     {
         t = " " + t;
@@ -123,6 +127,9 @@ string arrayElement(const SequencePtr& seq)
     return typeString(seq->elementType(), inWideStringModule(seq),
                       elementSpellingMetadata(seq->elementType(), seq->elementMetadata()), true);
 }
+
+// The spelling of a type the mapping does not know.
+const string unknownType = "???";
 
 // Put in front of a name that would not compile as written.
 constexpr const char* escapePrefix = "_cpp_";
@@ -207,7 +214,7 @@ string Morv::escapeMemberName(const ContainedPtr& member)
 
 string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
 {
-    static const string prefix = "cpp:";
+    const string& prefix = MetadataEntry::cppPrefix;
     for (const string& entry : metadata)
     {
         if (!startsWith(entry, prefix))
@@ -218,11 +225,11 @@ string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
         if (colon != string::npos)
         {
             const string key = entry.substr(prefix.size(), colon - prefix.size());
-            if (key == "type")
+            if (key == MetadataValue::typeKey)
             {
                 return entry.substr(colon + 1);
             }
-            if (inParam && key == "range")
+            if (inParam && key == MetadataValue::range)
             {
                 return entry.substr(prefix.size());
             }
@@ -230,11 +237,11 @@ string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
         else
         {
             const string key = entry.substr(prefix.size());
-            if (inParam && (key == "array" || key == "range"))
+            if (inParam && (key == MetadataValue::array || key == MetadataValue::range))
             {
                 return key;
             }
-            if (!inParam && key == "class")
+            if (!inParam && key == MetadataValue::classMapping)
             {
                 return key;
             }
@@ -245,7 +252,7 @@ string Morv::cppMetadataValue(const StringList& metadata, bool inParam)
 
 StringList Morv::elementSpellingMetadata(const TypePtr& type, const StringList& metadata)
 {
-    return SequencePtr::dynamicCast(type) ? StringList() : metadata;
+    return typeKind(type) == TypeKind::Sequence ? StringList() : metadata;
 }
 
 bool Morv::inWideStringModule(const SequencePtr& sequence)
@@ -253,11 +260,11 @@ bool Morv::inWideStringModule(const SequencePtr& sequence)
     ContainerPtr c = sequence->container();
     for (ModulePtr m = ModulePtr::dynamicCast(c); m; m = ModulePtr::dynamicCast(m->container()))
     {
-        if (m->hasMetadataEntry("cpp:type:wstring"))
+        if (m->hasMetadataEntry(MetadataEntry::wideString))
         {
             return true;
         }
-        if (m->hasMetadataEntry("cpp:type:string"))
+        if (m->hasMetadataEntry(MetadataEntry::narrowString))
         {
             return false;
         }
@@ -267,136 +274,104 @@ bool Morv::inWideStringModule(const SequencePtr& sequence)
 
 string Morv::typeString(const TypePtr& type, bool useWide, const StringList& metadata, bool inParam)
 {
-    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
-    {
-        return builtinSpelling(builtin, useWide, metadata).value;
-    }
-    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
-    {
-        return escapeName(cl->scopedName() + "Ptr");
-    }
-    if (StructPtr st = StructPtr::dynamicCast(type))
-    {
-        return escapeName(st->scopedName());
-    }
-    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
-    {
-        return escapeName(proxy->classDecl()->scopedName() + "Prx");
-    }
-    if (SequencePtr seq = SequencePtr::dynamicCast(type))
-    {
-        // Outside in parameters the array and range entries are passed over,
-        // as the marshalling code passes them over: a container named after
-        // one still types the value, so the declaration and the statements
-        // that stream it agree.
-        const string v = sequenceMetadataValue(metadata, inParam);
-        if (v.empty())
-        {
-            return escapeName(seq->scopedName());
-        }
-        if (v == "array" || v == "range:array")
-        {
-            if (!inParam)
+    return visitType(
+        type,
+        Overloaded{
+            [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).value; },
+            [&](const ClassDeclPtr& cl) -> string { return escapeName(classHandle(cl->scopedName())); },
+            [&](const ProxyPtr& proxy) -> string { return escapeName(proxyHandle(proxy->classDecl()->scopedName())); },
+            [&](const SequencePtr& seq) -> string
             {
-                return escapeName(seq->scopedName());
-            }
-            const string e = arrayElement(seq);
-            return "::std::pair<const " + e + "*, const " + e + "*>";
-        }
-        if (startsWith(v, "range"))
-        {
-            if (!inParam)
-            {
-                return escapeName(seq->scopedName());
-            }
-            const string t = rangeContainer(seq, v);
-            return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
-        }
-        return v;
-    }
-    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
-    {
-        return escapeName(named->scopedName());
-    }
-    return "???";
+                // Outside in parameters the array and range entries are
+                // passed over, as the marshalling code passes them over: a
+                // container named after one still types the value, so the
+                // declaration and the statements that stream it agree.
+                const string v = sequenceMetadataValue(metadata, inParam);
+                if (v.empty())
+                {
+                    return escapeName(seq->scopedName());
+                }
+                if (v == MetadataValue::array || v == MetadataValue::rangeArray)
+                {
+                    if (!inParam)
+                    {
+                        return escapeName(seq->scopedName());
+                    }
+                    const string e = arrayElement(seq);
+                    return "::std::pair<const " + e + "*, const " + e + "*>";
+                }
+                if (startsWith(v, MetadataValue::range))
+                {
+                    if (!inParam)
+                    {
+                        return escapeName(seq->scopedName());
+                    }
+                    const string t = rangeContainer(seq, v);
+                    return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
+                }
+                return v;
+            },
+            // Structures, dictionaries, enumerations.
+            [&](const auto& named) -> string { return escapeName(named->scopedName()); },
+            [&](nullptr_t) -> string { return unknownType; },
+        });
 }
 
 string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
 {
-    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
-    {
-        return builtinSpelling(builtin, useWide, metadata).in;
-    }
-    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
-    {
-        return "const " + escapeName(cl->scopedName() + "Ptr&");
-    }
-    if (StructPtr st = StructPtr::dynamicCast(type))
-    {
-        return "const " + escapeName(st->scopedName()) + "&";
-    }
-    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
-    {
-        return "const " + escapeName(proxy->classDecl()->scopedName() + "Prx&");
-    }
-    if (EnumPtr en = EnumPtr::dynamicCast(type))
-    {
-        return escapeName(en->scopedName());
-    }
-    if (SequencePtr seq = SequencePtr::dynamicCast(type))
-    {
-        const string v = sequenceMetadataValue(metadata, true);
-        if (v.empty())
-        {
-            return "const " + escapeName(seq->scopedName()) + "&";
-        }
-        if (v == "array" || v == "range:array")
-        {
-            const string e = arrayElement(seq);
-            return "const ::std::pair<const " + e + "*, const " + e + "*>&";
-        }
-        if (startsWith(v, "range"))
-        {
-            const string t = rangeContainer(seq, v);
-            return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
-        }
-        return "const " + v + "&";
-    }
-    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
-    {
-        return "const " + escapeName(named->scopedName()) + "&";
-    }
-    return "???";
+    return visitType(type,
+                     Overloaded{
+                         [&](const BuiltinPtr& builtin) -> string
+                         { return builtinSpelling(builtin, useWide, metadata).in; },
+                         [&](const ClassDeclPtr& cl) -> string
+                         { return "const " + escapeName(classHandle(cl->scopedName()) + "&"); },
+                         [&](const ProxyPtr& proxy) -> string
+                         { return "const " + escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&"); },
+                         // An enumeration is passed by value.
+                         [&](const EnumPtr& en) -> string { return escapeName(en->scopedName()); },
+                         [&](const SequencePtr& seq) -> string
+                         {
+                             const string v = sequenceMetadataValue(metadata, true);
+                             if (v.empty())
+                             {
+                                 return "const " + escapeName(seq->scopedName()) + "&";
+                             }
+                             if (v == MetadataValue::array || v == MetadataValue::rangeArray)
+                             {
+                                 const string e = arrayElement(seq);
+                                 return "const ::std::pair<const " + e + "*, const " + e + "*>&";
+                             }
+                             if (startsWith(v, MetadataValue::range))
+                             {
+                                 const string t = rangeContainer(seq, v);
+                                 return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
+                             }
+                             return "const " + v + "&";
+                         },
+                         // Structures and dictionaries.
+                         [&](const auto& named) -> string { return "const " + escapeName(named->scopedName()) + "&"; },
+                         [&](nullptr_t) -> string { return unknownType; },
+                     });
 }
 
 string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
 {
-    if (BuiltinPtr builtin = BuiltinPtr::dynamicCast(type))
-    {
-        return builtinSpelling(builtin, useWide, metadata).out;
-    }
-    if (ClassDeclPtr cl = ClassDeclPtr::dynamicCast(type))
-    {
-        return escapeName(cl->scopedName() + "Ptr&");
-    }
-    if (StructPtr st = StructPtr::dynamicCast(type))
-    {
-        return escapeName(st->scopedName()) + "&";
-    }
-    if (ProxyPtr proxy = ProxyPtr::dynamicCast(type))
-    {
-        return escapeName(proxy->classDecl()->scopedName() + "Prx&");
-    }
-    if (SequencePtr seq = SequencePtr::dynamicCast(type))
-    {
-        const string v = sequenceMetadataValue(metadata, false);
-        return v.empty() ? escapeName(seq->scopedName()) + "&" : v + "&";
-    }
-    if (ContainedPtr named = ContainedPtr::dynamicCast(type))
-    {
-        return escapeName(named->scopedName()) + "&";
-    }
-    return "???";
+    return visitType(
+        type,
+        Overloaded{
+            [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).out; },
+            [&](const ClassDeclPtr& cl) -> string { return escapeName(classHandle(cl->scopedName()) + "&"); },
+            [&](const ProxyPtr& proxy) -> string
+            { return escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&"); },
+            [&](const SequencePtr& seq) -> string
+            {
+                const string v = sequenceMetadataValue(metadata, false);
+                return v.empty() ? escapeName(seq->scopedName()) + "&" : v + "&";
+            },
+            // Structures, dictionaries, enumerations.
+            [&](const auto& named) -> string { return escapeName(named->scopedName()) + "&"; },
+            [&](nullptr_t) -> string { return unknownType; },
+        });
 }
 
 string Morv::returnTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
@@ -427,7 +402,8 @@ string Morv::sequenceMetadataValue(const StringList& metadata, bool inParam)
     StringList kept;
     for (const string& entry : metadata)
     {
-        if (entry != "cpp:class" && entry != "cpp:type:string" && entry != "cpp:type:wstring")
+        if (entry != MetadataEntry::classMapping && entry != MetadataEntry::narrowString &&
+            entry != MetadataEntry::wideString)
         {
             kept.push_back(entry);
         }

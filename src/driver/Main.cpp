@@ -8,6 +8,7 @@
 #include "support/CtrlCHandler.h"
 #include "support/Exception.h"
 #include "support/Options.h"
+#include "support/Version.h"
 
 #include <atomic>
 #include <cerrno>
@@ -325,7 +326,7 @@ int run(int argc, char* argv[])
     }
     if (opts.isGiven("version"))
     {
-        cout << "1.3.0" << endl;
+        cout << ZeqUtilInternal::versionText << endl;
         return EXIT_SUCCESS;
     }
 

@@ -1,7 +1,11 @@
 #include "gen/AsyncVisitor.h"
 
+#include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
+#include "cppmap/OperationView.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
+#include "cppmap/TypeDispatch.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
 
@@ -17,133 +21,109 @@ namespace
 // that the pair points into, and the temporary is declared where it is read.
 bool isArrayMapped(const Morv::TypePtr& type, const Morv::StringList& metadata)
 {
-    if (!Morv::SequencePtr::dynamicCast(type))
+    if (Morv::typeKind(type) != Morv::TypeKind::Sequence)
     {
         return false;
     }
     const string v = Morv::cppMetadataValue(metadata, true);
-    return v == "array" || v == "range:array";
+    return v == Morv::MetadataValue::array || v == Morv::MetadataValue::rangeArray;
 }
 
 } // namespace
 
 Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol), _useWstring(false)
+    : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
 bool Morv::AsyncVisitor::enterModule(const ModulePtr& p)
 {
-    if (!p->containsNonLocalClassDecl() || !p->containsMetadata("ami"))
+    if (!p->containsNonLocalClassDecl() || !p->containsMetadata(MetadataEntry::ami))
     {
         return false;
     }
 
-    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    _wideStrings.enter(p);
 
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << '{';
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::AsyncVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << '}';
+    closeNamespace(H);
 
-    _useWstring = leaveWideStringScope(_useWstringHist);
+    _wideStrings.leave();
 }
 
 bool Morv::AsyncVisitor::enterClassDef(const ClassDefPtr& p)
 {
-    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    _wideStrings.enter(p);
     return true;
 }
 
 void Morv::AsyncVisitor::leaveClassDef(const ClassDefPtr&)
 {
-    _useWstring = leaveWideStringScope(_useWstringHist);
+    _wideStrings.leave();
 }
 
 void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
 {
-    ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
-    if (cl->isLocal())
-    {
-        return;
-    }
-    if (!cl->hasMetadataEntry("ami") && !p->hasMetadataEntry("ami"))
+    const OperationView v(p, _wideStrings.isWide());
+    if (!v.isAsynchronous)
     {
         return;
     }
 
-    // Names are built from the unescaped Morv names: the prefixes keep a
-    // keyword from standing alone, and the proxy's async stubs and the
-    // operation-name constants are spelled the same way.
-    const string name = p->name();
-    const string className = cl->name();
-    const string classScope = escapeName(cl->scopePrefix());
-    const string cbName = "AMI_" + className + "_" + name;
-    const string cbScoped = classScope + cbName;
-    const string proxyName = classScope + className + "Prx";
-    const string opNameConst = p->flatScopePrefix() + name + "_name";
+    writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
+    writeCallbackClass(v);
+    writeIndentedDirective(H, "#endif");
 
-    TypePtr ret = p->returnType();
-    const StringList opMetadata = p->metadata();
+    writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
+    writeInvoke(v);
+    writeResponse(v);
+    writeIndentedDirective(C, "#endif");
+}
 
-    ParamDeclList inParams;
-    ParamDeclList outParams;
+// Names are built from the unescaped Morv names (GeneratedNames): the
+// prefixes keep a keyword from standing alone, and the proxy's async stubs
+// and the operation-name constants are spelled the same way.
+string Morv::AsyncVisitor::callbackScoped(const OperationView& v)
+{
+    return escapeName(v.cls->scopePrefix()) + amiCallbackClass(v.cls, v.operation);
+}
 
-    // The callback receives every value by value or constant reference, so
-    // results and out parameters are spelled in their in-parameter form.
-    vector<string> responseTypes;
-    vector<string> responseArgs;
-    if (ret)
-    {
-        responseTypes.push_back(inTypeString(ret, _useWstring, opMetadata));
-        responseArgs.push_back("__ret");
-    }
+string Morv::AsyncVisitor::proxyName(const OperationView& v)
+{
+    return escapeName(v.cls->scopePrefix()) + proxyHandle(v.cls->name());
+}
 
-    vector<string> invokeTypes;
-    vector<string> invokeDecls;
-    invokeTypes.push_back("const " + proxyName + "&");
-    invokeDecls.push_back("const " + proxyName + "& __prx");
-
-    for (const ParamDeclPtr& q : p->parameters())
-    {
-        const string type = inTypeString(q->type(), _useWstring, q->metadata());
-        const string paramName = escapeName(q->name());
-        if (q->isOutParam())
-        {
-            outParams.push_back(q);
-            responseTypes.push_back(type);
-            responseArgs.push_back(paramName);
-        }
-        else
-        {
-            inParams.push_back(q);
-            invokeTypes.push_back(type);
-            invokeDecls.push_back(type + " " + paramName);
-        }
-    }
-    invokeTypes.push_back("const ::Zeq::Context*");
-    invokeDecls.push_back("const ::Zeq::Context* __ctx");
-
-    H << nl << "#ifdef ZEQE_HAS_AMI";
-    H << bl << nl << "class " << _dllExport << cbName << " : public ::ZeqInternal::OutgoingAsync" << sb;
+// The callback receives every value by value or constant reference, so
+// results and out parameters are spelled in their in-parameter form.
+void Morv::AsyncVisitor::writeCallbackClass(const OperationView& v)
+{
+    H << bl << nl << "class " << _dllExport << amiCallbackClass(v.cls, v.operation)
+      << " : public ::ZeqInternal::OutgoingAsync" << sb;
     H << dec << nl << "public:" << inc;
-    H << bl << nl << "virtual void zeq_response" << spar << responseTypes << epar << " = 0;";
+    H << bl << nl << "virtual void zeq_response" << spar << v.responseTypes << epar << " = 0;";
     H << nl << "virtual void zeq_exception(const ::Zeq::Exception&) = 0;";
-    H << bl << nl << "bool __invoke" << spar << invokeTypes << epar << ";";
+    H << bl << nl << "bool __invoke" << spar << ("const " + proxyName(v) + "&") << v.inTypes << "const ::Zeq::Context*"
+      << epar << ";";
     H << bl << dec << nl << "protected:" << inc;
     H << bl << nl << "virtual void __response(bool);";
     H << eb << ';';
-    H << bl << nl << "typedef ::ZeqUtil::Handle< " << cbScoped << "> " << cbName << "Ptr;";
-    H << nl << "#endif";
+    H << bl << nl << "typedef ::ZeqUtil::Handle< " << callbackScoped(v) << "> " << amiCallbackHandle(v.cls, v.operation)
+      << ";";
+}
 
-    const string cbDefName = cbScoped.substr(2);
+// Marshals the in parameters and sends the request.
+void Morv::AsyncVisitor::writeInvoke(const OperationView& v)
+{
+    const OperationPtr& p = v.operation;
+    const string opNameConst = nameConstant(p);
 
-    C << nl << "#ifdef ZEQE_HAS_AMI";
-
-    C << bl << nl << "bool" << nl << cbDefName << "::__invoke" << spar << invokeDecls << epar << sb;
+    C << bl << nl << "bool" << nl << withoutLeadingColons(callbackScoped(v)) << "::__invoke" << spar
+      << ("const " + proxyName(v) + "& __prx") << v.inDeclarations << "const ::Zeq::Context* __ctx" << epar << sb;
     C << nl << "__acquireCallback(__prx);";
     C << nl << "try" << sb;
     if (p->hasOutputs())
@@ -151,7 +131,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
         C << nl << "__prx->__checkTwowayOnly(" << opNameConst << ");";
     }
     C << nl << "__prepare(__prx, " << opNameConst << ", " << operationModeString(p->effectiveMode()) << ", __ctx);";
-    writeParamsMarshal(C, inParams, TypePtr(), StringList(), true);
+    writeParamsMarshal(C, v.inParams, TypePtr(), StringList(), true);
     if (p->inParamsCarryClasses())
     {
         C << nl << "__os->writePendingObjects();";
@@ -165,11 +145,21 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     C << eb;
     writeGuardedCatchAll(C);
     C << eb;
+}
 
-    C << bl << nl << "void" << nl << cbDefName << "::__response(bool __ok)" << sb;
+// Reads the reply and hands it to zeq_response, or the exception to
+// zeq_exception.
+void Morv::AsyncVisitor::writeResponse(const OperationView& v)
+{
+    const OperationPtr& p = v.operation;
+    const TypePtr& ret = v.returnType;
+    const StringList opMetadata = p->metadata();
+    const ParamDeclList& outParams = v.outParams;
+
+    C << bl << nl << "void" << nl << withoutLeadingColons(callbackScoped(v)) << "::__response(bool __ok)" << sb;
     // In-parameter forms, so that the array and range mappings of the
     // values handed to zeq_response apply to the locals too.
-    writeLocalDeclarations(C, outParams, ret, opMetadata, _useWstring, true);
+    writeLocalDeclarations(C, outParams, ret, opMetadata, _wideStrings.isWide(), true);
 
     // The temporaries behind array-mapped outputs live only as long as the
     // try block that reads them, so the callback must run inside it. The
@@ -215,7 +205,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
         writeParamsUnmarshal(C, outParams, TypePtr(), StringList(), true);
         if (ret)
         {
-            writeStreamCode(C, ret, "__ret", false, "", true, opMetadata, true);
+            writeStreamCode(C, StreamDirection::Unmarshal, {ret, "__ret", opMetadata, true});
         }
         if (p->outputsCarryClasses())
         {
@@ -225,7 +215,7 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     if (respondInTry)
     {
         C << nl << "__responded = true;";
-        C << nl << "zeq_response" << spar << responseArgs << epar << ';';
+        C << nl << "zeq_response" << spar << v.responseArgumentNames << epar << ';';
     }
     C << eb;
     C << nl << "catch(const ::Zeq::LocalException& __ex)" << sb;
@@ -241,10 +231,8 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
     writeGuardedCatchAll(C);
     if (!respondInTry)
     {
-        C << nl << "zeq_response" << spar << responseArgs << epar << ';';
+        C << nl << "zeq_response" << spar << v.responseArgumentNames << epar << ';';
     }
     C << nl << "__releaseCallback();";
     C << eb;
-
-    C << nl << "#endif";
 }

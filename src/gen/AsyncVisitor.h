@@ -2,6 +2,7 @@
 #define MORV_GEN_ASYNCVISITOR_H
 
 #include "cppmap/Metadata.h"
+#include "cppmap/OperationView.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -40,11 +41,19 @@ public:
     void onOperation(const OperationPtr&) override;
 
 private:
+    // Header: the callback class and its handle typedef.
+    void writeCallbackClass(const OperationView&);
+    // Source: the definitions of the callback's members.
+    void writeInvoke(const OperationView&);
+    void writeResponse(const OperationView&);
+
+    static std::string callbackScoped(const OperationView&);
+    static std::string proxyName(const OperationView&);
+
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
-    bool _useWstring;
-    WideStringStack _useWstringHist;
+    WideStringScope _wideStrings;
 };
 } // namespace Morv
 

@@ -1,6 +1,9 @@
 #include "gen/Gen.h"
+#include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeNames.h"
 #include "gen/AsyncVisitor.h"
+#include "gen/GenUtil.h"
 #include "gen/HandleVisitor.h"
 #include "gen/ImplVisitor.h"
 #include "gen/MetaDataVisitor.h"
@@ -8,6 +11,7 @@
 #include "gen/ProxyVisitor.h"
 #include "gen/TypesVisitor.h"
 #include "support/StringUtil.h"
+#include "support/Version.h"
 
 #include <cctype>
 #include <cerrno>
@@ -30,8 +34,6 @@ const char* const banner = "// *************************************************
                            "// Change the Morv definition instead and run morv2cppe once more.\n"
                            "//\n"
                            "// **********************************************************************\n";
-
-const int intVersion = 10300; // 1.3.0
 
 void printError(const string& text)
 {
@@ -56,7 +58,7 @@ public:
     {
         if (!_finished)
         {
-            static const string prefix = "cpp:include:";
+            const string& prefix = Morv::MetadataEntry::includePrefix;
             Morv::DefinitionContextPtr dc = m->definitionContext();
             if (dc)
             {
@@ -64,7 +66,7 @@ public:
                 {
                     if (entry.compare(0, prefix.size(), prefix) == 0)
                     {
-                        H << nl << "#include <" << entry.substr(prefix.size()) << ">";
+                        Morv::writeIndentedDirective(H, "#include <" + entry.substr(prefix.size()) + ">");
                     }
                 }
             }
@@ -165,8 +167,7 @@ Morv::Gen::Gen(const GenOptions& o)
     for (Output* out : {&H, &C})
     {
         *out << banner;
-        *out << "\n// Zeq-E version "
-             << "1.3.0";
+        *out << "\n// Zeq-E version " << versionText;
         *out << "\n// Generated from file `" << generatedFrom << ".zeq'\n";
     }
 
@@ -188,8 +189,8 @@ Morv::Gen::OutputNames Morv::Gen::outputNames(const GenOptions& o)
     names.source = dir + base + "." + o.sourceExtension;
     if (o.sampleFlag)
     {
-        names.sampleHeader = dir + base + "I." + o.headerExtension;
-        names.sampleSource = dir + base + "I." + o.sourceExtension;
+        names.sampleHeader = dir + sampleFileBase(base) + "." + o.headerExtension;
+        names.sampleSource = dir + sampleFileBase(base) + "." + o.sourceExtension;
     }
     return names;
 }
@@ -309,12 +310,7 @@ void Morv::Gen::writeExtraHeaders(Output& out)
             out << "\n#ifndef " << guard;
             out << "\n#define " << guard;
         }
-        out << "\n#include <";
-        if (!_include.empty())
-        {
-            out << _include << '/';
-        }
-        out << header << '>';
+        writeInclude(out, header);
         if (!guard.empty())
         {
             out << "\n#endif";
@@ -358,14 +354,26 @@ void Morv::Gen::generate(const UnitPtr& unit)
         unit->visit(&metaDataVisitor, false);
     }
 
-    writeExtraHeaders(C);
+    writeRuntimeIncludes(unit);
+    writeFrameBlocks(unit);
 
-    C << "\n#include <";
-    if (!_include.empty())
+    // Visitors write the symbol directly in front of a class name or a
+    // declaration, so it carries its separating blank.
+    const string exportPrefix = _dllExport.empty() ? string() : _dllExport + " ";
+    runVisitors(unit, exportPrefix);
+    if (_impl)
     {
-        C << _include << '/';
+        writeSampleFiles(unit, exportPrefix);
     }
-    C << _base << '.' << _headerExtension << '>';
+}
+
+// The file's own include lines: the header from the source, the runtime's
+// headers each file needs for what the visitors below write into it, the
+// headers of the included files.
+void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit)
+{
+    writeExtraHeaders(C);
+    writeInclude(C, _base + "." + _headerExtension);
 
     H << "\n#include <ZeqE/ProxyF.h>";
     H << "\n#include <ZeqE/ObjectF.h>";
@@ -384,7 +392,7 @@ void Morv::Gen::generate(const UnitPtr& unit)
         H << "\n#  include <ZeqE/Incoming.h>";
         H << "\n#endif";
         H << "\n#include <ZeqE/Outgoing.h>";
-        if (unit->containsMetadata("ami"))
+        if (unit->containsMetadata(MetadataEntry::ami))
         {
             H << "\n#ifdef ZEQE_HAS_AMI";
             H << "\n#   include <ZeqE/OutgoingAsync.h>";
@@ -437,72 +445,60 @@ void Morv::Gen::generate(const UnitPtr& unit)
     {
         C << "\n#include <ZeqE/DisableWarnings.h>";
     }
+}
 
+// What stands between the includes and the visitors' output: the global
+// "cpp:include:" lines, the version checks and the export macro.
+void Morv::Gen::writeFrameBlocks(const UnitPtr& unit)
+{
     GlobalIncludeVisitor globalIncludeVisitor(H);
     unit->visit(&globalIncludeVisitor, false);
 
     writeVersionCheck(H);
     writeVersionCheck(C);
     writeExportMacroBlock(H, _dllExport);
-    if (!_dllExport.empty())
-    {
-        _dllExport += " ";
-    }
+}
 
-    // Each visitor relies on the declarations of the ones before it: the
-    // forward declarations and handles come first so that every name the
-    // types, servants and proxies mention is already declared.
-    {
-        ProxyDeclVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        ObjectDeclVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        ZeqInternalVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        HandleVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        TypesVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        ObjectVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        AsyncVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
-    {
-        ProxyVisitor v(H, C, _dllExport);
-        unit->visit(&v, false);
-    }
+template <class Visitor> void Morv::Gen::runVisitor(const UnitPtr& unit, const string& exportPrefix)
+{
+    Visitor v(H, C, exportPrefix);
+    unit->visit(&v, false);
+}
 
-    if (_impl)
+// Each visitor relies on the declarations of the ones before it: the
+// forward declarations and handles come first so that every name the types,
+// servants and proxies mention is already declared.
+void Morv::Gen::runVisitors(const UnitPtr& unit, const string& exportPrefix)
+{
+    runVisitor<ProxyDeclVisitor>(unit, exportPrefix);
+    runVisitor<ObjectDeclVisitor>(unit, exportPrefix);
+    runVisitor<ZeqInternalVisitor>(unit, exportPrefix);
+    runVisitor<HandleVisitor>(unit, exportPrefix);
+    runVisitor<TypesVisitor>(unit, exportPrefix);
+    runVisitor<ObjectVisitor>(unit, exportPrefix);
+    runVisitor<AsyncVisitor>(unit, exportPrefix);
+    runVisitor<ProxyVisitor>(unit, exportPrefix);
+}
+
+void Morv::Gen::writeSampleFiles(const UnitPtr& unit, const string& exportPrefix)
+{
+    writeInclude(implH, _base + "." + _headerExtension);
+
+    writeExtraHeaders(implC);
+    writeInclude(implC, sampleFileBase(_base) + "." + _headerExtension);
+
+    ImplVisitor v(implH, implC, exportPrefix, _headerExtension, _includePaths);
+    unit->visit(&v, false);
+}
+
+// A header the generated files include, under the include directory when
+// there is one: the generated headers and the extra headers.
+void Morv::Gen::writeInclude(Output& out, const string& fileName)
+{
+    out << "\n#include <";
+    if (!_include.empty())
     {
-        implH << "\n#include <";
-        if (!_include.empty())
-        {
-            implH << _include << '/';
-        }
-        implH << _base << '.' << _headerExtension << '>';
-
-        writeExtraHeaders(implC);
-        implC << "\n#include <";
-        if (!_include.empty())
-        {
-            implC << _include << '/';
-        }
-        implC << _base << "I." << _headerExtension << '>';
-
-        ImplVisitor v(implH, implC, _dllExport, _headerExtension, _includePaths);
-        unit->visit(&v, false);
+        out << _include << '/';
     }
+    out << fileName << '>';
 }

@@ -49,6 +49,12 @@ public:
     bool finish();
 
 private:
+    void writeRuntimeIncludes(const UnitPtr& unit);
+    void writeFrameBlocks(const UnitPtr& unit);
+    void runVisitors(const UnitPtr& unit, const std::string& exportPrefix);
+    template <class Visitor> void runVisitor(const UnitPtr& unit, const std::string& exportPrefix);
+    void writeSampleFiles(const UnitPtr& unit, const std::string& exportPrefix);
+    void writeInclude(ZeqUtilInternal::Output& out, const std::string& fileName);
     void writeExtraHeaders(ZeqUtilInternal::Output& out);
     std::string headerGuardName(const std::string& fileName) const;
     bool openFile(ZeqUtilInternal::Output& out, const std::string& name);

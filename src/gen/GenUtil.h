@@ -15,6 +15,27 @@ namespace Morv
 // A preprocessor line inside indented code: it starts in column 0.
 void writeDirective(ZeqUtilInternal::Output& out, const std::string& directive);
 
+// The header's namespace blocks: the braces stand in column 0 on lines of
+// their own and the body is not indented. A module's namespace is its
+// escaped name.
+void openNamespace(ZeqUtilInternal::Output& out, const std::string& name);
+void openModuleNamespace(ZeqUtilInternal::Output& out, const ModulePtr& module);
+void closeNamespace(ZeqUtilInternal::Output& out);
+
+// A preprocessor line at the current indentation, as the feature guards
+// inside class bodies and between definitions are laid out.
+void writeIndentedDirective(ZeqUtilInternal::Output& out, const std::string& directive);
+
+// What registers a factory with the runtime's factory table for as long as
+// the program runs: the static handle of the factory object, the class's
+// zeq_factory accessor returning it, a class whose static instance adds the
+// factory on construction and removes it on destruction, and the symbol
+// that keeps the registration linked in. The factory class itself is the
+// caller's. Goes in the source file, at file level. A class's factory is
+// found by its type id, an exception's by its unescaped scoped name.
+void writeObjectFactoryRegistration(ZeqUtilInternal::Output& out, const ClassDefPtr& cls);
+void writeExceptionFactoryRegistration(ZeqUtilInternal::Output& out, const ExceptionPtr& exception);
+
 // The catch-all that only rethrows, compiled only for the one compiler and
 // target whose exception handling needs it after the handlers before it.
 // The caller has just closed the preceding catch block.
@@ -24,11 +45,6 @@ void writeGuardedCatchAll(ZeqUtilInternal::Output& out);
 // in the source file name what the header declared inside its namespaces
 // (M::C::f, not ::M::C::f).
 std::string withoutLeadingColons(const std::string& name);
-
-// Whether the servant's functions for the operation are const: its mode as
-// written is nonmutating (the "nonmutating" metadata changes only what goes
-// on the wire), or it carries "cpp:const".
-bool isConstOperation(const OperationPtr& operation);
 
 // The type of the constructor parameter that initializes a data member (of
 // an exception or a class). Array and range entries mean something only

@@ -1,6 +1,8 @@
 #include "gen/HandleVisitor.h"
 
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/TypeNames.h"
+#include "gen/GenUtil.h"
 
 #include <string>
 
@@ -33,20 +35,20 @@ bool Morv::ZeqInternalVisitor::enterUnit(const UnitPtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace ZeqInternal" << nl << "{";
+    openNamespace(H, "ZeqInternal");
     return true;
 }
 
 void Morv::ZeqInternalVisitor::leaveUnit(const UnitPtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 void Morv::ZeqInternalVisitor::onClassDecl(const ClassDeclPtr& p)
 {
     const string scoped = escapeName(p->scopedName());
     H << bl << nl << _dllExport << "::Zeq::Object* upCast(" << scoped << "*);";
-    H << nl << _dllExport << "::ZeqProxy::Zeq::Object* upCast(::ZeqProxy" << scoped << "*);";
+    H << nl << _dllExport << "::ZeqProxy::Zeq::Object* upCast(" << proxyClass(scoped) << "*);";
 }
 
 bool Morv::ZeqInternalVisitor::enterClassDef(const ClassDefPtr& p)
@@ -55,7 +57,7 @@ bool Morv::ZeqInternalVisitor::enterClassDef(const ClassDefPtr& p)
     C << bl << nl << "::Zeq::Object* ZeqInternal::upCast(" << scoped << "* p) { return p; }";
     if (proxyClassDefined(p))
     {
-        C << nl << "::ZeqProxy::Zeq::Object* ZeqInternal::upCast(::ZeqProxy" << scoped << "* p) { return p; }";
+        C << nl << "::ZeqProxy::Zeq::Object* ZeqInternal::upCast(" << proxyClass(scoped) << "* p) { return p; }";
     }
     return true;
 }
@@ -71,13 +73,13 @@ bool Morv::HandleVisitor::enterModule(const ModulePtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::HandleVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 // The handle names keep the name as written: a class named delete is
@@ -87,10 +89,10 @@ void Morv::HandleVisitor::onClassDecl(const ClassDeclPtr& p)
 {
     const string name = p->name();
     const string scoped = escapeName(p->scopedName());
-    H << bl << nl << "typedef ::ZeqInternal::Handle< " << scoped << "> " << name << "Ptr;";
-    H << nl << "typedef ::ZeqInternal::ProxyHandle< ::ZeqProxy" << scoped << "> " << name << "Prx;";
-    H << bl << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*, " << name << "Prx&);";
-    H << nl << _dllExport << "void __patch__" << name << "Ptr(void*, ::Zeq::ObjectPtr&);";
+    H << bl << nl << "typedef ::ZeqInternal::Handle< " << scoped << "> " << classHandle(name) << ";";
+    H << nl << "typedef ::ZeqInternal::ProxyHandle< " << proxyClass(scoped) << "> " << proxyHandle(name) << ";";
+    H << bl << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*, " << proxyHandle(name) << "&);";
+    H << nl << _dllExport << "void " << patchFunction(p) << "(void*, ::Zeq::ObjectPtr&);";
 }
 
 // The proxy is not checked against the declared type: the remote side is
@@ -103,7 +105,7 @@ bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
     }
     const string prefix = escapeName(p->scopePrefix());
     C << bl << nl << "void" << nl << prefix.substr(2) << "__read(::ZeqInternal::BasicStream* __is, " << prefix
-      << p->name() << "Prx& v)";
+      << proxyHandle(p->name()) << "& v)";
     C << sb;
     C << nl << "::Zeq::ObjectPrx proxy;";
     C << nl << "__is->read(proxy);";
@@ -113,7 +115,7 @@ bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
     C << eb;
     C << nl << "else";
     C << sb;
-    C << nl << "v = new ::ZeqProxy" << escapeName(p->scopedName()) << ';';
+    C << nl << "v = new " << proxyClass(escapeName(p->scopedName())) << ';';
     C << nl << "v->__copyFrom(proxy);";
     C << eb;
     C << eb;

@@ -1,5 +1,8 @@
 #include "gen/ImplVisitor.h"
 
+#include "cppmap/GeneratedNames.h"
+#include "cppmap/OperationView.h"
+#include "cppmap/TypeDispatch.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
 #include "support/StringUtil.h"
@@ -16,11 +19,11 @@ namespace
 // Morv parameter of that name would be declared twice, so then the context
 // takes the name the servant's dispatch gives it; Morv names hold no
 // underscore, so that one can never clash.
-string currentParamName(const Morv::ParamDeclList& params)
+string currentParamName(const vector<string>& escapedNames)
 {
-    for (const Morv::ParamDeclPtr& q : params)
+    for (const string& name : escapedNames)
     {
-        if (Morv::escapeName(q->name()) == "current")
+        if (name == "current")
         {
             return "__current";
         }
@@ -28,13 +31,16 @@ string currentParamName(const Morv::ParamDeclList& params)
     return "current";
 }
 
-string paramTypeString(const Morv::ParamDeclPtr& q, bool useWstring)
+// A sample's parameter list, one parameter a line, aligned under the first
+// one and ended by the current-context parameter.
+void writeParameterList(Output& out, const vector<string>& params, const string& current)
 {
-    if (q->isOutParam())
+    out << '(' << ai;
+    for (const string& param : params)
     {
-        return Morv::outTypeString(q->type(), useWstring, q->metadata());
+        out << param << ',' << nl;
     }
-    return Morv::inTypeString(q->type(), useWstring, q->metadata());
+    out << current << ri << ')';
 }
 
 // The sample headers that hold the sample classes of the abstract bases
@@ -55,7 +61,8 @@ void collectSampleIncludes(const Morv::ContainerPtr& container, const string& he
             // this very header.
             if (base->isAbstract() && base->includeLevel() > 0)
             {
-                names.insert(ZeqUtilInternal::stripIncludeDir(base->file(), includePaths) + "I." + headerExtension);
+                names.insert(Morv::sampleFileBase(ZeqUtilInternal::stripIncludeDir(base->file(), includePaths)) + "." +
+                             headerExtension);
             }
         }
     }
@@ -73,7 +80,7 @@ void collectSampleIncludes(const Morv::ContainerPtr& container, const string& he
 
 Morv::ImplVisitor::ImplVisitor(Output& h, Output& c, const string&, const string& headerExtension,
                                const vector<string>& includePaths)
-    : H(h), C(c), _headerExtension(headerExtension), _includePaths(includePaths), _useWstring(false)
+    : H(h), C(c), _headerExtension(headerExtension), _includePaths(includePaths)
 {
 }
 
@@ -84,7 +91,7 @@ bool Morv::ImplVisitor::enterModule(const ModulePtr& p)
         return false;
     }
 
-    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    _wideStrings.enter(p);
 
     // An include inside a namespace block would declare the included
     // sample inside it, so the includes that nested modules need are all
@@ -98,18 +105,18 @@ bool Morv::ImplVisitor::enterModule(const ModulePtr& p)
     }
     for (const string& name : includes)
     {
-        H << nl << "#include <" << name << ">";
+        writeIndentedDirective(H, "#include <" + name + ">");
     }
 
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << '{';
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::ImplVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << '}';
+    closeNamespace(H);
 
-    _useWstring = leaveWideStringScope(_useWstringHist);
+    _wideStrings.leave();
 }
 
 bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
@@ -120,19 +127,19 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
         return false;
     }
 
-    _useWstring = enterWideStringScope(p, _useWstringHist, _useWstring);
+    _wideStrings.enter(p);
 
     const string name = p->name();
     const string scope = escapeName(p->scopePrefix());
-    const string qualifier = scope.substr(2) + name + "I::";
+    const string qualifier = scope.substr(2) + sampleClass(name) + "::";
 
-    H << bl << nl << "class " << name << "I : " << ai << "virtual public " << escapeName(name);
+    H << bl << nl << "class " << sampleClass(name) << " : " << ai << "virtual public " << escapeName(name);
     for (const ClassDefPtr& base : p->baseClasses())
     {
         H << ',' << nl << "virtual public " << escapeName(base->scopePrefix());
         if (base->isAbstract())
         {
-            H << base->name() << "I";
+            H << sampleClass(base->name());
         }
         else
         {
@@ -144,8 +151,9 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
 
     for (const OperationPtr& op : p->operations())
     {
-        writeDeclaration(op);
-        writeDefinition(op, qualifier);
+        const OperationView v(op, _wideStrings.isWide());
+        writeDeclaration(v);
+        writeDefinition(v, qualifier);
     }
 
     H << eb << ';';
@@ -154,149 +162,83 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
 
 void Morv::ImplVisitor::leaveClassDef(const ClassDefPtr&)
 {
-    _useWstring = leaveWideStringScope(_useWstringHist);
+    _wideStrings.leave();
 }
 
-void Morv::ImplVisitor::writeDeclaration(const OperationPtr& p)
+void Morv::ImplVisitor::writeDeclaration(const OperationView& v)
 {
-    const ParamDeclList params = p->parameters();
-
-    H << bl << nl << "virtual " << returnTypeString(p->returnType(), _useWstring, p->metadata()) << ' '
-      << escapeMemberName(p) << '(' << ai;
-    bool first = true;
-    for (const ParamDeclPtr& q : params)
-    {
-        if (!first)
-        {
-            H << ',' << nl;
-        }
-        first = false;
-        H << paramTypeString(q, _useWstring);
-    }
-    if (!params.empty())
-    {
-        H << ',' << nl;
-    }
-    H << "const Zeq::Current&" << ri << ')';
-    if (isConstOperation(p))
+    H << bl << nl << "virtual " << v.resultType << ' ' << v.escapedName;
+    writeParameterList(H, v.signatureTypes, "const Zeq::Current&");
+    if (v.isConst)
     {
         H << " const";
     }
     H << ';';
 }
 
-void Morv::ImplVisitor::writeDefinition(const OperationPtr& p, const string& classQualifier)
+void Morv::ImplVisitor::writeDefinition(const OperationView& v, const string& classQualifier)
 {
-    const ParamDeclList params = p->parameters();
-
-    C << bl << nl << returnTypeString(p->returnType(), _useWstring, p->metadata());
-    C << nl << classQualifier << escapeMemberName(p) << '(' << ai;
-    bool first = true;
-    for (const ParamDeclPtr& q : params)
-    {
-        if (!first)
-        {
-            C << ',' << nl;
-        }
-        first = false;
-        C << paramTypeString(q, _useWstring) << ' ' << escapeName(q->name());
-    }
-    if (!params.empty())
-    {
-        C << ',' << nl;
-    }
-    C << "const Zeq::Current& " << currentParamName(params) << ri << ')';
-    if (isConstOperation(p))
+    C << bl << nl << v.resultType;
+    C << nl << classQualifier << v.escapedName;
+    writeParameterList(C, v.signatureDeclarations, "const Zeq::Current& " + currentParamName(v.argumentNames));
+    if (v.isConst)
     {
         C << " const";
     }
     C << sb;
-    if (p->returnType())
+    if (v.returnType)
     {
-        writeReturn(p);
+        writeReturn(v);
     }
     C << eb;
 }
 
-void Morv::ImplVisitor::writeReturn(const OperationPtr& p)
+void Morv::ImplVisitor::writeReturn(const OperationView& v)
 {
-    const TypePtr type = p->returnType();
-
-    BuiltinPtr builtin = BuiltinPtr::dynamicCast(type);
-    if (builtin)
+    const string value = visitType(v.returnType,
+                                   Overloaded{
+                                       [&](const BuiltinPtr& builtin) -> string
+                                       {
+                                           switch (builtin->kind())
+                                           {
+                                           case BuiltinKind::Bool:
+                                               return "false";
+                                           case BuiltinKind::Float:
+                                           case BuiltinKind::Double:
+                                               return "0.0";
+                                           case BuiltinKind::String:
+                                               // The declared result decides between the narrow and
+                                               // the wide string; a default of the other kind would not
+                                               // convert.
+                                               return v.resultType + "()";
+                                           case BuiltinKind::Byte:
+                                           case BuiltinKind::Short:
+                                           case BuiltinKind::Int:
+                                           case BuiltinKind::Long:
+                                           case BuiltinKind::Object:
+                                           case BuiltinKind::ObjectProxy:
+                                           case BuiltinKind::LocalObject:
+                                               break;
+                                           }
+                                           return "0";
+                                       },
+                                       [](const ProxyPtr&) -> string { return "0"; },
+                                       [](const ClassDeclPtr&) -> string { return "0"; },
+                                       [](const EnumPtr& en) -> string
+                                       {
+                                           const EnumeratorList enumerators = en->enumerators();
+                                           return enumerators.empty() ? string()
+                                                                      : escapeName(en->scopePrefix()) +
+                                                                            escapeName(enumerators.front()->name());
+                                       },
+                                       // Structures, sequences and dictionaries: a value of the type as
+                                       // the result is declared (for a sequence, the array and range
+                                       // forms are views for in parameters and do not convert to it).
+                                       [&](const auto&) -> string { return v.resultType + "()"; },
+                                       [](nullptr_t) -> string { return string(); },
+                                   });
+    if (!value.empty())
     {
-        switch (builtin->kind())
-        {
-        case BuiltinKind::Bool:
-        {
-            C << nl << "return false;";
-            return;
-        }
-        case BuiltinKind::Float:
-        case BuiltinKind::Double:
-        {
-            C << nl << "return 0.0;";
-            return;
-        }
-        case BuiltinKind::String:
-        {
-            // The declared result decides between the narrow and the
-            // wide string; a default of the other kind would not convert.
-            C << nl << "return " << returnTypeString(type, _useWstring, p->metadata()) << "();";
-            return;
-        }
-        case BuiltinKind::Byte:
-        case BuiltinKind::Short:
-        case BuiltinKind::Int:
-        case BuiltinKind::Long:
-        case BuiltinKind::Object:
-        case BuiltinKind::ObjectProxy:
-        case BuiltinKind::LocalObject:
-        {
-            C << nl << "return 0;";
-            return;
-        }
-        }
-    }
-
-    if (ProxyPtr::dynamicCast(type) || ClassDeclPtr::dynamicCast(type))
-    {
-        C << nl << "return 0;";
-        return;
-    }
-
-    StructPtr st = StructPtr::dynamicCast(type);
-    if (st)
-    {
-        C << nl << "return " << escapeName(st->scopedName()) << "();";
-        return;
-    }
-
-    EnumPtr en = EnumPtr::dynamicCast(type);
-    if (en)
-    {
-        const EnumeratorList enumerators = en->enumerators();
-        if (enumerators.empty())
-        {
-            return;
-        }
-        C << nl << "return " << escapeName(en->scopePrefix()) << escapeName(enumerators.front()->name()) << ';';
-        return;
-    }
-
-    SequencePtr seq = SequencePtr::dynamicCast(type);
-    if (seq)
-    {
-        // Spelled as the result is declared: the array and range forms are
-        // views for in parameters and do not convert to the sequence type.
-        C << nl << "return " << typeString(seq, _useWstring, p->metadata(), false) << "();";
-        return;
-    }
-
-    DictionaryPtr dict = DictionaryPtr::dynamicCast(type);
-    if (dict)
-    {
-        C << nl << "return " << escapeName(dict->scopedName()) << "();";
-        return;
+        C << nl << "return " << value << ';';
     }
 }

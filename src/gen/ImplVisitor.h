@@ -2,6 +2,7 @@
 #define MORV_GEN_IMPLVISITOR_H
 
 #include "cppmap/Metadata.h"
+#include "cppmap/OperationView.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -44,16 +45,15 @@ public:
     void leaveClassDef(const ClassDefPtr&) override;
 
 private:
-    void writeDeclaration(const OperationPtr&);
-    void writeDefinition(const OperationPtr&, const std::string& classQualifier);
-    void writeReturn(const OperationPtr&);
+    void writeDeclaration(const OperationView&);
+    void writeDefinition(const OperationView&, const std::string& classQualifier);
+    void writeReturn(const OperationView&);
 
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _headerExtension;
     std::vector<std::string> _includePaths;
-    bool _useWstring;
-    WideStringStack _useWstringHist;
+    WideStringScope _wideStrings;
 };
 } // namespace Morv
 

@@ -1,4 +1,5 @@
 #include "gen/MetaDataVisitor.h"
+#include "cppmap/MetadataKeys.h"
 #include "support/StringUtil.h"
 
 #include <ostream>
@@ -8,8 +9,6 @@ using ZeqUtilInternal::startsWith;
 
 namespace
 {
-
-const string cppPrefix = "cpp:";
 
 string fileOf(const Morv::SyntaxTreeBasePtr& node)
 {
@@ -63,13 +62,13 @@ void Morv::MetaDataVisitor::onOperation(const OperationPtr& p)
 
     // Asynchronous invocation hands even out parameters and results over as
     // in parameters of a callback, so array and range mappings apply there.
-    const bool async = (c && c->hasMetadataEntry("ami")) || p->hasMetadataEntry("ami") ||
-                       (c && c->hasMetadataEntry("amd")) || p->hasMetadataEntry("amd");
+    const bool async = (c && c->hasMetadataEntry(MetadataEntry::ami)) || p->hasMetadataEntry(MetadataEntry::ami) ||
+                       (c && c->hasMetadataEntry(MetadataEntry::amd)) || p->hasMetadataEntry(MetadataEntry::amd);
 
     StringList metadata;
     for (const string& s : p->metadata())
     {
-        if (s != "cpp:const")
+        if (s != MetadataEntry::constOperation)
         {
             metadata.push_back(s);
         }
@@ -85,7 +84,8 @@ void Morv::MetaDataVisitor::onOperation(const OperationPtr& p)
         {
             for (const string& s : metadata)
             {
-                if (startsWith(s, "cpp:type:") || startsWith(s, "cpp:array") || startsWith(s, "cpp:range"))
+                if (startsWith(s, MetadataEntry::typePrefix) || startsWith(s, MetadataEntry::array) ||
+                    startsWith(s, MetadataEntry::range))
                 {
                     _out << file << ":" << p->line() << ": warning: invalid metadata for operation" << endl;
                     break;
@@ -141,11 +141,11 @@ void Morv::MetaDataVisitor::checkGlobal(const ModulePtr& m)
         {
             continue;
         }
-        if (!startsWith(s, cppPrefix))
+        if (!startsWith(s, MetadataEntry::cppPrefix))
         {
             _settled.insert(s);
         }
-        else if (!startsWith(s.substr(cppPrefix.size()), "include:"))
+        else if (!startsWith(s, MetadataEntry::includePrefix))
         {
             _out << file << ": warning: ignoring invalid global metadata `" << s << "'" << endl;
             _settled.insert(s);
@@ -167,16 +167,15 @@ void Morv::MetaDataVisitor::check(const SyntaxTreeBasePtr& subject, const String
         {
             continue;
         }
-        if (!startsWith(s, cppPrefix))
+        if (!startsWith(s, MetadataEntry::cppPrefix))
         {
             _settled.insert(s);
             continue;
         }
-        const string r = s.substr(cppPrefix.size());
 
         // Any entry that starts like a string directive counts as one, so a
         // longer entry with that beginning is accepted where they are.
-        if (startsWith(r, "type:string") || startsWith(r, "type:wstring"))
+        if (startsWith(s, MetadataEntry::narrowString) || startsWith(s, MetadataEntry::wideString))
         {
             BuiltinPtr b = BuiltinPtr::dynamicCast(subject);
             if ((b && b->kind() == BuiltinKind::String) || ModulePtr::dynamicCast(subject) ||
@@ -192,9 +191,9 @@ void Morv::MetaDataVisitor::check(const SyntaxTreeBasePtr& subject, const String
         // it is reported like any other entry out of place.
         if (SequencePtr::dynamicCast(subject))
         {
-            const bool stringMark = r == "type:string" || r == "type:wstring";
-            if ((startsWith(r, "type:") && !(definition && stringMark)) ||
-                (inParam && (r == "array" || startsWith(r, "range"))))
+            const bool stringMark = s == MetadataEntry::narrowString || s == MetadataEntry::wideString;
+            if ((startsWith(s, MetadataEntry::typePrefix) && !(definition && stringMark)) ||
+                (inParam && (s == MetadataEntry::array || startsWith(s, MetadataEntry::range))))
             {
                 continue;
             }

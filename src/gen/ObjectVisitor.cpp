@@ -1,4 +1,7 @@
 #include "gen/ObjectVisitor.h"
+#include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
+#include "cppmap/OperationView.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -35,13 +38,13 @@ bool Morv::ObjectDeclVisitor::enterModule(const ModulePtr& m)
     {
         return false;
     }
-    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    openModuleNamespace(H, m);
     return true;
 }
 
 void Morv::ObjectDeclVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 void Morv::ObjectDeclVisitor::onClassDecl(const ClassDeclPtr& d)
@@ -54,8 +57,7 @@ void Morv::ObjectDeclVisitor::onClassDecl(const ClassDeclPtr& d)
 
 void Morv::ObjectDeclVisitor::onOperation(const OperationPtr& op)
 {
-    C << bl << nl << "static const ::std::string " << op->flatScopePrefix() << op->name() << "_name = \"" << op->name()
-      << "\";";
+    C << bl << nl << "static const ::std::string " << nameConstant(op) << " = \"" << op->name() << "\";";
 }
 
 Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol)
@@ -69,15 +71,15 @@ bool Morv::ObjectVisitor::enterModule(const ModulePtr& m)
     {
         return false;
     }
-    _wideStringDefault = enterWideStringScope(m, _wideStringStack, _wideStringDefault);
-    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    _wideStrings.enter(m);
+    openModuleNamespace(H, m);
     return true;
 }
 
 void Morv::ObjectVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    closeNamespace(H);
+    _wideStrings.leave();
 }
 
 bool Morv::ObjectVisitor::enterException(const ExceptionPtr&)
@@ -92,7 +94,7 @@ bool Morv::ObjectVisitor::enterStruct(const StructPtr&)
 
 bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
 {
-    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(p);
 
     const string name = escapeName(p->name());
     const ClassDefList bases = p->baseClasses();
@@ -119,8 +121,8 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
     // "delete" has deletePrx and deletePtr), so the servant must name them
     // the same way even where the class itself is escaped.
     H << sb << dec << nl << "public:" << bl << inc;
-    H << nl << "typedef " << p->name() << "Prx ProxyType;";
-    H << nl << "typedef " << p->name() << "Ptr PointerType;";
+    H << nl << "typedef " << proxyHandle(p->name()) << " ProxyType;";
+    H << nl << "typedef " << classHandle(p->name()) << " PointerType;";
     H << nl;
 
     if (!p->isInterface())
@@ -167,7 +169,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
     C << bl << nl << scoped << "::" << name << spar;
     for (const DataMemberPtr& m : p->allDataMembers())
     {
-        C << memberInTypeString(m) + " __zeq_" + m->name();
+        C << memberInTypeString(m) + " " + memberParameter(m);
     }
     C << epar << " :" << inc;
 
@@ -186,7 +188,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
             {
                 C << "," << nl;
             }
-            C << escapeMemberName(*q) << "(__zeq_" << (*q)->name() << ")";
+            C << escapeMemberName(*q) << "(" << memberParameter(*q) << ")";
         }
     }
     C << dec << sb << eb;
@@ -213,7 +215,7 @@ bool Morv::ObjectVisitor::writeBaseInitializers(const ClassDefPtr& base)
         {
             args += ", ";
         }
-        args += "__zeq_" + m->name();
+        args += memberParameter(m);
     }
     C << nl << escapeName(base->scopedName()) << "(" << args << ")" << nl;
     return true;
@@ -222,7 +224,7 @@ bool Morv::ObjectVisitor::writeBaseInitializers(const ClassDefPtr& base)
 void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 {
     const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
-    const string array = p->flatScopePrefix() + p->name() + "_ids";
+    const string array = typeIdArray(p);
     const vector<string> ids = typeIdList(p);
     const size_t own = ownTypeIdIndex(p);
 
@@ -256,47 +258,32 @@ void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 {
-    const ClassDefPtr cls = ClassDefPtr::dynamicCast(op->container());
+    const OperationView v(op, _wideStrings.isWide());
+    const ClassDefPtr cls = v.cls;
     const string name = op->name();
-    const string retS = returnTypeString(op->returnType(), _wideStringDefault, op->metadata());
+    const string& retS = v.resultType;
+    const ParamDeclList& inParams = v.inParams;
+    const ParamDeclList& outParams = v.outParams;
 
-    ParamDeclList inParams;
-    ParamDeclList outParams;
+    // One text each, not a parameter list of the writer: the declaration
+    // and the call stand on one line with the current-context parameter.
     string signature = "(";
-    string args = "(";
-    const ParamDeclList params = op->parameters();
-    for (ParamDeclList::const_iterator q = params.begin(); q != params.end(); ++q)
+    for (const string& type : v.signatureTypes)
     {
-        if (q != params.begin())
-        {
-            signature += ", ";
-            args += ", ";
-        }
-        if ((*q)->isOutParam())
-        {
-            outParams.push_back(*q);
-            signature += outTypeString((*q)->type(), _wideStringDefault, (*q)->metadata());
-        }
-        else
-        {
-            inParams.push_back(*q);
-            signature += inTypeString((*q)->type(), _wideStringDefault, (*q)->metadata());
-        }
-        args += escapeName((*q)->name());
-    }
-    if (!params.empty())
-    {
-        signature += ", ";
-        args += ", ";
+        signature += type + ", ";
     }
     signature += "const ::Zeq::Current& = ::Zeq::Current())";
+    string args = "(";
+    for (const string& arg : v.argumentNames)
+    {
+        args += arg + ", ";
+    }
     args += "__current)";
 
-    const string isConst = isConstOperation(op) ? " const" : "";
+    const string isConst = v.isConst ? " const" : "";
     const ExceptionList throws = op->throwsList();
 
-    H << bl << nl << deprecationPrefix(op, cls) << "virtual " << retS << " " << escapeMemberName(op) << signature
-      << isConst << " = 0;";
+    H << bl << nl << v.deprecation << "virtual " << retS << " " << v.escapedName << signature << isConst << " = 0;";
 
     // A local object is called only in its own process: it is never
     // dispatched, and its operations may take local types, which have no
@@ -306,20 +293,20 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
         return;
     }
     writeDirective(H, "#ifndef ZEQE_PURE_CLIENT");
-    H << nl << "::Zeq::DispatchStatus ___" << name << "(::ZeqInternal::Incoming&, const ::Zeq::Current&)" << isConst
-      << ";";
+    H << nl << "::Zeq::DispatchStatus " << dispatchFunction(name) << "(::ZeqInternal::Incoming&, const ::Zeq::Current&)"
+      << isConst << ";";
     writeDirective(H, "#endif // ZEQE_PURE_CLIENT");
 
     C << bl;
     writeDirective(C, "#ifndef ZEQE_PURE_CLIENT");
-    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapeName(op->scopePrefix())) << "___" << name
-      << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
+    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapeName(op->scopePrefix()))
+      << dispatchFunction(name) << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
     C << sb;
     C << nl << "__checkMode(" << operationModeString(op->mode()) << ", __current.mode);";
     if (!inParams.empty())
     {
         C << nl << "::ZeqInternal::BasicStream* __is = __inS.is();";
-        writeLocalDeclarations(C, inParams, nullptr, StringList(), _wideStringDefault, true);
+        writeLocalDeclarations(C, inParams, nullptr, StringList(), _wideStrings.isWide(), true);
         writeParamsUnmarshal(C, inParams, nullptr, StringList(), true);
         if (op->inParamsCarryClasses())
         {
@@ -330,7 +317,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     {
         C << nl << "::ZeqInternal::BasicStream* __os = __inS.os();";
     }
-    writeLocalDeclarations(C, outParams, nullptr, StringList(), _wideStringDefault, false);
+    writeLocalDeclarations(C, outParams, nullptr, StringList(), _wideStrings.isWide(), false);
     if (!throws.empty())
     {
         C << nl << "try" << sb;
@@ -340,7 +327,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     {
         C << retS << " __ret = ";
     }
-    C << escapeMemberName(op) << args << ";";
+    C << v.escapedName << args << ";";
     writeParamsMarshal(C, outParams, op->returnType(), op->metadata(), false);
     if (op->outputsCarryClasses())
     {
@@ -391,7 +378,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
     H << eb << ";";
 
     writeComparisonAndPatch(p);
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 // The operation array is sorted, so equal_range finds the requested name and
@@ -400,7 +387,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
 void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
 {
     const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
-    const string array = p->flatScopePrefix() + p->name() + "_all";
+    const string array = dispatchNameArray(p);
     const vector<string> names = dispatchOperationNames(p);
     const string notExist =
         "throw Zeq::OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);";
@@ -432,7 +419,7 @@ void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
     for (const string& n : names)
     {
         C << nl << "case " << position++ << ":" << sb;
-        C << nl << "return ___" << n << "(in, current);";
+        C << nl << "return " << dispatchFunction(n) << "(in, current);";
         C << eb;
     }
     C << eb;
@@ -458,7 +445,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__os->startWriteMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, m->type(), escapeMemberName(m), true, "", true, m->metadata(), false);
+        writeStreamCode(C, StreamDirection::Marshal, {m->type(), escapeMemberName(m), m->metadata()});
     }
     C << nl << "__os->endWriteMorv();";
     C << nl << baseName << "::__write(__os);";
@@ -472,7 +459,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__is->startReadMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, m->type(), escapeMemberName(m), false, "", true, m->metadata(), false);
+        writeStreamCode(C, StreamDirection::Unmarshal, {m->type(), escapeMemberName(m), m->metadata()});
     }
     C << nl << "__is->endReadMorv();";
     C << nl << baseName << "::__read(__is, true);";
@@ -484,9 +471,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
 void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
 {
     const string scoped = escapeName(p->scopedName());
-    const string plainScoped = withoutLeadingColons(scoped);
-    const string factory = "__F" + p->flatScopePrefix() + p->name();
-    const string factoryPtr = factory + "_Ptr";
+    const string factory = factoryClass(p);
 
     H << bl << nl << "static const ::Zeq::ObjectFactoryPtr& zeq_factory();";
 
@@ -499,28 +484,7 @@ void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
     C << bl << nl << "virtual void" << nl << "destroy()" << sb << eb;
     C << eb << ";";
 
-    C << bl << nl << "static ::Zeq::ObjectFactoryPtr " << factoryPtr << " = new " << factory << ";";
-
-    C << bl << nl << "const ::Zeq::ObjectFactoryPtr&" << nl << plainScoped << "::zeq_factory()" << sb;
-    C << nl << "return " << factoryPtr << ";";
-    C << eb;
-
-    C << bl << nl << "class " << factory << "__Init" << sb;
-    C << dec << nl << "public:" << inc;
-    C << bl << nl << factory << "__Init()" << sb;
-    C << nl << "::ZeqInternal::factoryTable->addObjectFactory(" << scoped << "::zeq_staticId(), " << scoped
-      << "::zeq_factory());";
-    C << eb;
-    C << bl << nl << "~" << factory << "__Init()" << sb;
-    C << nl << "::ZeqInternal::factoryTable->removeObjectFactory(" << scoped << "::zeq_staticId());";
-    C << eb;
-    C << eb << ";";
-
-    C << bl << nl << "static " << factory << "__Init " << factory << "__i;";
-
-    C << bl << nl << "#ifdef __APPLE__";
-    C << nl << "extern \"C\" { void " << factory << "__initializer() {} }";
-    C << nl << "#endif";
+    writeObjectFactoryRegistration(C, p);
 }
 
 void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtectedSection)
@@ -530,17 +494,18 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
     {
         return;
     }
-    const bool allProtected = p->hasMetadataEntry("protected");
+    const bool allProtected = p->hasMetadataEntry(MetadataEntry::protectedMember);
     H << bl;
     for (const DataMemberPtr& m : members)
     {
-        const bool isProtected = allProtected || m->hasMetadataEntry("protected");
+        const bool isProtected = allProtected || m->hasMetadataEntry(MetadataEntry::protectedMember);
         if (isProtected != inProtectedSection)
         {
             H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;
             inProtectedSection = isProtected;
         }
-        H << nl << typeString(m->type(), _wideStringDefault, m->metadata(), false) << " " << escapeMemberName(m) << ";";
+        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapeMemberName(m)
+          << ";";
     }
 }
 
@@ -549,7 +514,7 @@ void Morv::ObjectVisitor::writeComparisonAndPatch(const ClassDefPtr& p)
     const string scoped = escapeName(p->scopedName());
     const string prefix = escapeName(p->scopePrefix());
     const string plainPrefix = withoutLeadingColons(prefix);
-    const string handle = prefix + p->name() + "Ptr";
+    const string handle = prefix + classHandle(p->name());
 
     C << bl << bl;
     C << nl << "bool" << nl << plainPrefix << "operator==(const " << scoped << "& l, const " << scoped << "& r)" << sb;
@@ -565,7 +530,7 @@ void Morv::ObjectVisitor::writeComparisonAndPatch(const ClassDefPtr& p)
     {
         C << "ZEQ_DECLSPEC_EXPORT ";
     }
-    C << nl << plainPrefix << "__patch__" << p->name() << "Ptr(void* __addr, ::Zeq::ObjectPtr& v)" << sb;
+    C << nl << plainPrefix << patchFunction(p) << "(void* __addr, ::Zeq::ObjectPtr& v)" << sb;
     C << nl << handle << "* p = static_cast< " << handle << "*>(__addr);";
     C << nl << "assert(p);";
     C << nl << "*p = " << handle << "::dynamicCast(v);";

@@ -80,8 +80,7 @@ private:
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
-    bool _wideStringDefault = false;
-    WideStringStack _wideStringStack;
+    WideStringScope _wideStrings;
 };
 } // namespace Morv
 

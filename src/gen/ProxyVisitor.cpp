@@ -1,6 +1,8 @@
 #include "gen/ProxyVisitor.h"
 
+#include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
+#include "cppmap/OperationView.h"
 #include "cppmap/RuntimeFacts.h"
 #include "cppmap/StreamCode.h"
 #include "cppmap/TypeNames.h"
@@ -14,50 +16,6 @@ using namespace ZeqUtilInternal;
 
 namespace
 {
-
-// The parameter lists of one operation's stubs, each element one piece of
-// a parameter list. The asynchronous lists hold the in parameters only: the
-// callback receives the results.
-struct StubLists
-{
-    vector<string> types;
-    vector<string> declarations;
-    vector<string> arguments;
-    vector<string> asyncTypes;
-    vector<string> asyncDeclarations;
-    vector<string> asyncArguments;
-    Morv::ParamDeclList inParams;
-    Morv::ParamDeclList outParams;
-};
-
-StubLists stubLists(const Morv::OperationPtr& op, bool wideStringDefault)
-{
-    StubLists l;
-    for (const Morv::ParamDeclPtr& p : op->parameters())
-    {
-        const string name = Morv::escapeName(p->name());
-        if (p->isOutParam())
-        {
-            const string type = Morv::outTypeString(p->type(), wideStringDefault, p->metadata());
-            l.types.push_back(type);
-            l.declarations.push_back(type + " " + name);
-            l.arguments.push_back(name);
-            l.outParams.push_back(p);
-        }
-        else
-        {
-            const string type = Morv::inTypeString(p->type(), wideStringDefault, p->metadata());
-            l.types.push_back(type);
-            l.declarations.push_back(type + " " + name);
-            l.arguments.push_back(name);
-            l.asyncTypes.push_back(type);
-            l.asyncDeclarations.push_back(type + " " + name);
-            l.asyncArguments.push_back(name);
-            l.inParams.push_back(p);
-        }
-    }
-    return l;
-}
 
 // The typed factory operations that hide the untyped ones of
 // ::ZeqProxy::Zeq::Object. Guard names the feature macro a group depends on;
@@ -164,13 +122,13 @@ bool Morv::ProxyDeclVisitor::enterUnit(const UnitPtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace ZeqProxy" << nl << "{";
+    openNamespace(H, "ZeqProxy");
     return true;
 }
 
 void Morv::ProxyDeclVisitor::leaveUnit(const UnitPtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 bool Morv::ProxyDeclVisitor::enterModule(const ModulePtr& p)
@@ -179,13 +137,13 @@ bool Morv::ProxyDeclVisitor::enterModule(const ModulePtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::ProxyDeclVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
@@ -194,7 +152,7 @@ void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
 }
 
 Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol), _wideStringDefault(false)
+    : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
@@ -204,13 +162,13 @@ bool Morv::ProxyVisitor::enterUnit(const UnitPtr& p)
     {
         return false;
     }
-    H << bl << nl << "namespace ZeqProxy" << nl << "{";
+    openNamespace(H, "ZeqProxy");
     return true;
 }
 
 void Morv::ProxyVisitor::leaveUnit(const UnitPtr&)
 {
-    H << bl << nl << "}";
+    closeNamespace(H);
 }
 
 bool Morv::ProxyVisitor::enterModule(const ModulePtr& p)
@@ -219,15 +177,15 @@ bool Morv::ProxyVisitor::enterModule(const ModulePtr& p)
     {
         return false;
     }
-    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
-    H << bl << nl << "namespace " << escapeName(p->name()) << nl << "{";
+    _wideStrings.enter(p);
+    openModuleNamespace(H, p);
     return true;
 }
 
 void Morv::ProxyVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    closeNamespace(H);
+    _wideStrings.leave();
 }
 
 bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
@@ -239,7 +197,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
     {
         return false;
     }
-    _wideStringDefault = enterWideStringScope(p, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(p);
 
     H << bl << nl << "class " << escapeName(p->name()) << " : ";
     const ClassDefList bases = p->baseClasses();
@@ -257,7 +215,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
             {
                 H << ',' << nl;
             }
-            H << "virtual public ::ZeqProxy" << escapeName((*q)->scopedName());
+            H << "virtual public " << proxyClass(escapeName((*q)->scopedName()));
         }
         H << ri;
     }
@@ -269,7 +227,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
 void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 {
     const string name = escapeName(p->name());
-    const string scoped = escapeName(p->scopedName());
+    const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopedName())));
 
     writeFactoryOperations(H, name, standardNamespaceHidden(p));
 
@@ -280,47 +238,63 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 
     // The servant code defines the type-id array in this source file; the
     // proxy answers with the same entry.
-    C << bl << nl << "const ::std::string&" << nl << "ZeqProxy" << scoped << "::zeq_staticId()";
+    C << bl << nl << "const ::std::string&" << nl << qualified << "::zeq_staticId()";
     C << sb;
-    C << nl << "return " << p->flatScopePrefix() << p->name() << "_ids[" << ownTypeIdIndex(p) << "];";
+    C << nl << "return " << typeIdArray(p) << "[" << ownTypeIdIndex(p) << "];";
     C << eb;
 
-    C << bl << nl << "::ZeqProxy::Zeq::Object*" << nl << "ZeqProxy" << scoped << "::__newInstance() const";
+    C << bl << nl << "::ZeqProxy::Zeq::Object*" << nl << qualified << "::__newInstance() const";
     C << sb;
     C << nl << "return new " << name << ";";
     C << eb;
 
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
-    const ClassDefPtr cl = ClassDefPtr::dynamicCast(p->container());
-    const string name = p->name();
-    const string escaped = escapeMemberName(p);
-    const string nameConstant = p->flatScopePrefix() + name + "_name";
-    const TypePtr ret = p->returnType();
-    const string retS = returnTypeString(ret, _wideStringDefault, p->metadata());
-    const string deprecate = deprecationPrefix(p, cl);
-    const StubLists l = stubLists(p, _wideStringDefault);
-    const char* const returnKeyword = ret ? "return " : "";
+    const OperationView v(p, _wideStrings.isWide());
+    writeInlineStubs(v);
+    writeCall(v);
+    writeAsyncStubs(v);
+}
 
-    // The public stubs pass a null context, or the caller's, to the one
-    // private member that performs the call.
-    H << bl << nl << deprecate << retS << ' ' << escaped << spar << l.declarations << epar;
+// The public stubs pass a null context, or the caller's, to the one private
+// member that performs the call. Header, inside the proxy class.
+void Morv::ProxyVisitor::writeInlineStubs(const OperationView& v)
+{
+    const string& escaped = v.escapedName;
+    const string& retS = v.resultType;
+    const string& deprecate = v.deprecation;
+    const char* const returnKeyword = v.returnType ? "return " : "";
+
+    H << bl << nl << deprecate << retS << ' ' << escaped << spar << v.signatureDeclarations << epar;
     H << sb;
-    H << nl << returnKeyword << escaped << spar << l.arguments << "0" << epar << ';';
+    H << nl << returnKeyword << escaped << spar << v.argumentNames << "0" << epar << ';';
     H << eb;
-    H << nl << deprecate << retS << ' ' << escaped << spar << l.declarations << "const ::Zeq::Context& __ctx" << epar;
+    H << nl << deprecate << retS << ' ' << escaped << spar << v.signatureDeclarations << "const ::Zeq::Context& __ctx"
+      << epar;
     H << sb;
-    H << nl << returnKeyword << escaped << spar << l.arguments << "&__ctx" << epar << ';';
+    H << nl << returnKeyword << escaped << spar << v.argumentNames << "&__ctx" << epar << ';';
     H << eb;
     H << nl << dec << nl << "private:" << inc;
-    H << bl << nl << _dllExport << retS << ' ' << escaped << spar << l.types << "const ::Zeq::Context*" << epar << ';';
+    H << bl << nl << _dllExport << retS << ' ' << escaped << spar << v.signatureTypes << "const ::Zeq::Context*" << epar
+      << ';';
     H << nl << dec << nl << "public:" << inc;
+}
 
-    C << bl << nl << retS << nl << "ZeqProxy" << escapeName(p->scopePrefix()) << escaped << spar << l.declarations
-      << "const ::Zeq::Context* __ctx" << epar;
+// The private member that drives ::ZeqInternal::Outgoing: marshals the in
+// parameters, sends, retries where the mode allows it and unmarshals the
+// outputs. Source, at file level.
+void Morv::ProxyVisitor::writeCall(const OperationView& v)
+{
+    const OperationPtr& p = v.operation;
+    const string opNameConstant = nameConstant(p);
+    const TypePtr& ret = v.returnType;
+
+    C << bl << nl << v.resultType << nl
+      << withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + v.escapedName)) << spar
+      << v.signatureDeclarations << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";
     C << nl << "while(true)";
@@ -330,17 +304,17 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     C << sb;
     if (p->hasOutputs())
     {
-        C << nl << "__checkTwowayOnly(" << nameConstant << ");";
+        C << nl << "__checkTwowayOnly(" << opNameConstant << ");";
     }
     C << nl << "__handler = __getRequestHandler();";
-    C << nl << "::ZeqInternal::Outgoing __outS(__handler.get(), _reference.get(), " << nameConstant << ", "
+    C << nl << "::ZeqInternal::Outgoing __outS(__handler.get(), _reference.get(), " << opNameConstant << ", "
       << operationModeString(p->effectiveMode()) << ", __ctx);";
-    if (!l.inParams.empty())
+    if (!v.inParams.empty())
     {
         C << nl << "try";
         C << sb;
         C << nl << "::ZeqInternal::BasicStream* __os = __outS.os();";
-        writeParamsMarshal(C, l.inParams, TypePtr(), StringList(), true);
+        writeParamsMarshal(C, v.inParams, TypePtr(), StringList(), true);
         if (p->inParamsCarryClasses())
         {
             C << nl << "__os->writePendingObjects();";
@@ -384,11 +358,11 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     C << eb;
     // Out parameters are the caller's references; only the result needs a
     // local.
-    writeLocalDeclarations(C, ParamDeclList(), ret, p->metadata(), _wideStringDefault, false);
-    if (ret || !l.outParams.empty())
+    writeLocalDeclarations(C, ParamDeclList(), ret, p->metadata(), _wideStrings.isWide(), false);
+    if (ret || !v.outParams.empty())
     {
         C << nl << "::ZeqInternal::BasicStream* __is = __outS.is();";
-        writeParamsUnmarshal(C, l.outParams, ret, p->metadata(), false);
+        writeParamsUnmarshal(C, v.outParams, ret, p->metadata(), false);
         if (p->outputsCarryClasses())
         {
             C << nl << "__is->readPendingObjects();";
@@ -429,41 +403,36 @@ void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
     writeGuardedCatchAll(C);
     C << eb;
     C << eb;
-
-    writeAsyncStubs(cl, p);
 }
 
 // The callback classes these stubs take exist only for non-local classes
 // (AsyncVisitor writes none for a local one), so a local class gets no
 // asynchronous stubs either: they would name an undeclared type.
-void Morv::ProxyVisitor::writeAsyncStubs(const ClassDefPtr& cl, const OperationPtr& p)
+void Morv::ProxyVisitor::writeAsyncStubs(const OperationView& v)
 {
-    if (!cl || cl->isLocal() || !(cl->hasMetadataEntry("ami") || p->hasMetadataEntry("ami")))
+    if (!v.isAsynchronous)
     {
         return;
     }
-    const string name = p->name();
-    const string callback = escapeName(cl->scopePrefix()) + "AMI_" + cl->name() + "_" + name + "Ptr&";
-    const StubLists l = stubLists(p, _wideStringDefault);
+    const OperationPtr& p = v.operation;
+    const string callback = escapeName(v.cls->scopePrefix()) + amiCallbackHandle(v.cls, p) + "&";
 
-    H << nl << "#ifdef ZEQE_HAS_AMI";
-    H << nl << _dllExport << "bool " << name << "_async" << spar << ("const " + callback) << l.asyncTypes << epar
-      << ';';
-    H << nl << _dllExport << "bool " << name << "_async" << spar << ("const " + callback) << l.asyncTypes
+    writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
+    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes << epar << ';';
+    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes
       << "const ::Zeq::Context&" << epar << ';';
-    H << nl << "#endif";
+    writeIndentedDirective(H, "#endif");
 
-    const string qualified = "ZeqProxy" + escapeName(p->scopePrefix()) + name + "_async";
-    C << nl << "#ifdef ZEQE_HAS_AMI";
-    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << l.asyncDeclarations
-      << epar;
+    const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + asyncStub(p)));
+    writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
+    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << v.inDeclarations << epar;
     C << sb;
-    C << nl << "return __cb->__invoke" << spar << "this" << l.asyncArguments << "0" << epar << ';';
+    C << nl << "return __cb->__invoke" << spar << "this" << v.inArgumentNames << "0" << epar << ';';
     C << eb;
-    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << l.asyncDeclarations
+    C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << v.inDeclarations
       << "const ::Zeq::Context& __ctx" << epar;
     C << sb;
-    C << nl << "return __cb->__invoke" << spar << "this" << l.asyncArguments << "&__ctx" << epar << ';';
+    C << nl << "return __cb->__invoke" << spar << "this" << v.inArgumentNames << "&__ctx" << epar << ';';
     C << eb;
-    C << nl << "#endif";
+    writeIndentedDirective(C, "#endif");
 }

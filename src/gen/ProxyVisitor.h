@@ -2,6 +2,7 @@
 #define MORV_GEN_PROXYVISITOR_H
 
 #include "cppmap/Metadata.h"
+#include "cppmap/OperationView.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -67,13 +68,14 @@ public:
     void onOperation(const OperationPtr&) override;
 
 private:
-    void writeAsyncStubs(const ClassDefPtr&, const OperationPtr&);
+    void writeInlineStubs(const OperationView&);
+    void writeCall(const OperationView&);
+    void writeAsyncStubs(const OperationView&);
 
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
-    bool _wideStringDefault;
-    WideStringStack _wideStringStack;
+    WideStringScope _wideStrings;
 };
 } // namespace Morv
 

@@ -1,5 +1,8 @@
 #include "gen/TypesVisitor.h"
+#include "cppmap/GeneratedNames.h"
+#include "cppmap/MetadataKeys.h"
 #include "cppmap/StreamCode.h"
+#include "cppmap/TypeDispatch.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
 #include "support/StringUtil.h"
@@ -12,15 +15,10 @@ using namespace ZeqUtilInternal;
 namespace
 {
 
-Morv::BuiltinPtr asBuiltin(const Morv::TypePtr& type)
-{
-    return Morv::BuiltinPtr::dynamicCast(type);
-}
-
 bool isBuiltinOfKind(const Morv::TypePtr& type, Morv::BuiltinKind kind)
 {
-    Morv::BuiltinPtr b = asBuiltin(type);
-    return b && b->kind() == kind;
+    Morv::BuiltinKind k;
+    return Morv::builtinKind(type, k) && k == kind;
 }
 
 // An enumerator in a constant initializer is kept as written, relative
@@ -89,16 +87,16 @@ bool isWideString(const Morv::TypePtr& type, bool wideDefault, const Morv::Strin
         return false;
     }
     const string v = Morv::cppMetadataValue(metadata, true);
-    return v != "string" && (wideDefault || v == "wstring");
+    return v != Morv::MetadataValue::narrowString && (wideDefault || v == Morv::MetadataValue::wideString);
 }
 
 // Each member in declaration order, through the member's own metadata; a
 // member is a value, so array and range mappings do not apply.
-void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, bool marshal)
+void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, Morv::StreamDirection direction)
 {
     for (const Morv::DataMemberPtr& d : members)
     {
-        Morv::writeStreamCode(out, d->type(), Morv::escapeMemberName(d), marshal, "", true, d->metadata(), false);
+        Morv::writeStreamCode(out, direction, {d->type(), Morv::escapeMemberName(d), d->metadata()});
     }
 }
 
@@ -111,15 +109,15 @@ Morv::TypesVisitor::TypesVisitor(Output& h, Output& c, const string& exportSymbo
 
 bool Morv::TypesVisitor::enterModule(const ModulePtr& m)
 {
-    _wideStringDefault = enterWideStringScope(m, _wideStringStack, _wideStringDefault);
-    H << bl << nl << "namespace " << escapeName(m->name()) << nl << "{";
+    _wideStrings.enter(m);
+    openModuleNamespace(H, m);
     return true;
 }
 
 void Morv::TypesVisitor::leaveModule(const ModulePtr&)
 {
-    H << bl << nl << "}";
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    closeNamespace(H);
+    _wideStrings.leave();
 }
 
 bool Morv::TypesVisitor::enterClassDef(const ClassDefPtr&)
@@ -133,7 +131,7 @@ bool Morv::TypesVisitor::enterClassDef(const ClassDefPtr&)
 
 bool Morv::TypesVisitor::enterStruct(const StructPtr& s)
 {
-    _wideStringDefault = enterWideStringScope(s, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(s);
     H << bl << nl << "struct " << escapeName(s->name()) << sb;
     return true;
 }
@@ -142,7 +140,7 @@ void Morv::TypesVisitor::onDataMember(const DataMemberPtr& d)
 {
     // Array and range entries do not apply to a member (it is a value, not
     // an in parameter): the member is declared as its plain type.
-    H << nl << typeString(d->type(), _wideStringDefault, d->metadata(), false) << ' ' << escapeMemberName(d) << ';';
+    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapeMemberName(d) << ';';
 }
 
 void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
@@ -206,16 +204,16 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
         H << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*);";
 
         C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
-        writeMembersStreamCode(C, members, true);
+        writeMembersStreamCode(C, members, StreamDirection::Marshal);
         C << eb;
 
         C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is)" << sb;
-        writeMembersStreamCode(C, members, false);
+        writeMembersStreamCode(C, members, StreamDirection::Unmarshal);
         C << eb;
     }
 
     H << eb << ';';
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }
 
 // ----------------------------------------------------------------------
@@ -268,17 +266,20 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
 {
     const TypePtr type = c->type();
     const StringList metadata = c->typeMetadata();
-    H << bl << nl << "const " << typeString(type, _wideStringDefault, metadata, true) << ' ' << escapeName(c->name())
+    H << bl << nl << "const " << typeString(type, _wideStrings.isWide(), metadata, true) << ' ' << escapeName(c->name())
       << " = ";
 
     if (isBuiltinOfKind(type, BuiltinKind::String))
     {
         const string literal = stringLiteral(c->value());
-        if (isWideString(type, _wideStringDefault, metadata))
+        if (isWideString(type, _wideStrings.isWide(), metadata))
         {
-            H << zi << nl << "#ifdef ZEQE_HAS_WSTRING" << ri << nl << "L" << literal;
-            H << zi << nl << "#else" << ri << nl << literal;
-            H << zi << nl << "#endif" << ri << nl;
+            writeDirective(H, "#ifdef ZEQE_HAS_WSTRING");
+            H << nl << "L" << literal;
+            writeDirective(H, "#else");
+            H << nl << literal;
+            writeDirective(H, "#endif");
+            H << nl;
         }
         else
         {
@@ -299,7 +300,7 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
             H << "ZEQ_INT64(" << c->value() << ")";
         }
     }
-    else if (EnumPtr::dynamicCast(type))
+    else if (typeKind(type) == TypeKind::Enum)
     {
         H << escapeScopedText(c->value());
     }
@@ -319,7 +320,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     const string name = escapeName(s->name());
     const TypePtr element = s->elementType();
     const string elementType =
-        typeString(element, _wideStringDefault, elementSpellingMetadata(element, s->elementMetadata()), true);
+        typeString(element, _wideStrings.isWide(), elementSpellingMetadata(element, s->elementMetadata()), true);
     // A string mark on the definition names no container and is ignored,
     // as in every type string and marshalling statement of the sequence.
     const string v = sequenceMetadataValue(s->metadata(), true);
@@ -327,7 +328,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     // and range entries keep it. Any of them selects the container-form
     // stream functions, which is also the test by which the marshalling
     // code decides to call those functions.
-    const bool customContainer = !v.empty() && v != "array" && !startsWith(v, "range");
+    const bool customContainer = !v.empty() && v != MetadataValue::array && !startsWith(v, MetadataValue::range);
     const bool containerForm = !v.empty();
 
     H << bl << nl;
@@ -348,94 +349,62 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 
     const string scoped = escapeName(s->scopedName());
     const string scope = withoutLeadingColons(escapeName(s->scopePrefix()));
-    const bool variableSize = element->isVariableSize();
-    const string startLine = string(variableSize ? "__is->startSeq(sz, " : "__is->checkFixedSeq(sz, ") +
-                             to_string(element->minEncodedSize()) + ");";
-
-    // Inside the element loop of a read function: where a variable-size
-    // element ends. A nested sequence is no checked element of its own.
-    auto elementEpilogue = [&]()
-    {
-        if (variableSize)
-        {
-            if (!SequencePtr::dynamicCast(element))
-            {
-                C << nl << "__is->checkSeq();";
-            }
-            C << nl << "__is->endElement();";
-        }
-    };
-    auto sequenceEpilogue = [&]()
-    {
-        if (variableSize)
-        {
-            C << nl << "__is->endSeq(sz);";
-        }
-    };
+    SequenceReadLoop loop;
+    loop.stream = "__is->";
+    loop.size = "sz";
+    loop.element = element;
 
     if (containerForm)
     {
-        H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << name << "&);";
-        H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+        H << nl << _dllExport << "void " << writeFunction(s) << "(::ZeqInternal::BasicStream*, const " << name << "&);";
+        H << nl << _dllExport << "void " << readFunction(s) << "(::ZeqInternal::BasicStream*, " << name << "&);";
 
-        C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const "
+        C << bl << nl << "void" << nl << scope << writeFunction(s) << "(::ZeqInternal::BasicStream* __os, const "
           << scoped << "& v)" << sb;
         C << nl << "::Zeq::Int size = static_cast< ::Zeq::Int>(v.size());";
         C << nl << "__os->writeSize(size);";
         C << nl << "for(" << name << "::const_iterator p = v.begin(); p != v.end(); ++p)" << sb;
-        writeStreamCode(C, element, "(*p)", true, "", true, StringList(), false);
+        writeStreamCode(C, StreamDirection::Marshal, {element, "(*p)"});
         C << eb;
         C << eb;
 
-        C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+        C << bl << nl << "void" << nl << scope << readFunction(s) << "(::ZeqInternal::BasicStream* __is, " << scoped
           << "& v)" << sb;
-        C << nl << "::Zeq::Int sz;";
-        C << nl << "__is->readSize(sz);";
-        // The size is checked against the data before the container is
-        // built, as in the vector form below.
-        C << nl << startLine;
-        C << nl << name << "(sz).swap(v);";
-        C << nl << "for(" << name << "::iterator p = v.begin(); p != v.end(); ++p)" << sb;
-        writeElementUnmarshal(C, element, "(*p)");
-        elementEpilogue();
-        C << eb;
-        sequenceEpilogue();
+        loop.prepare = {name + "(sz).swap(v);"};
+        loop.loopHead = "for(" + name + "::iterator p = v.begin(); p != v.end(); ++p)";
+        loop.elementExpression = "(*p)";
+        writeSequenceReadLoop(C, loop);
         C << eb;
         return;
     }
 
-    BuiltinPtr builtin = asBuiltin(element);
+    BuiltinKind kind;
     const bool streamedByRuntime =
-        builtin && builtin->kind() != BuiltinKind::Object && builtin->kind() != BuiltinKind::ObjectProxy;
+        builtinKind(element, kind) && kind != BuiltinKind::Object && kind != BuiltinKind::ObjectProxy;
     if (streamedByRuntime)
     {
         return;
     }
 
-    H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << elementType
+    H << nl << _dllExport << "void " << writeFunction(s) << "(::ZeqInternal::BasicStream*, const " << elementType
       << "*, const " << elementType << "*);";
-    H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+    H << nl << _dllExport << "void " << readFunction(s) << "(::ZeqInternal::BasicStream*, " << name << "&);";
 
-    C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const "
+    C << bl << nl << "void" << nl << scope << writeFunction(s) << "(::ZeqInternal::BasicStream* __os, const "
       << elementType << "* begin, const " << elementType << "* end)" << sb;
     C << nl << "::Zeq::Int size = static_cast< ::Zeq::Int>(end - begin);";
     C << nl << "__os->writeSize(size);";
     C << nl << "for(int i = 0; i < size; ++i)" << sb;
-    writeStreamCode(C, element, "begin[i]", true, "", true, StringList(), false);
+    writeStreamCode(C, StreamDirection::Marshal, {element, "begin[i]"});
     C << eb;
     C << eb;
 
-    C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+    C << bl << nl << "void" << nl << scope << readFunction(s) << "(::ZeqInternal::BasicStream* __is, " << scoped
       << "& v)" << sb;
-    C << nl << "::Zeq::Int sz;";
-    C << nl << "__is->readSize(sz);";
-    C << nl << startLine;
-    C << nl << "v.resize(sz);";
-    C << nl << "for(int i = 0; i < sz; ++i)" << sb;
-    writeStreamCode(C, element, "v[i]", false, "", true, StringList(), false);
-    elementEpilogue();
-    C << eb;
-    sequenceEpilogue();
+    loop.prepare = {"v.resize(sz);"};
+    loop.loopHead = "for(int i = 0; i < sz; ++i)";
+    loop.elementExpression = "v[i]";
+    writeSequenceReadLoop(C, loop);
     C << eb;
 }
 
@@ -444,13 +413,13 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     const string name = escapeName(d->name());
     const TypePtr keyType = d->keyType();
     const TypePtr valueType = d->valueType();
-    string key = typeString(keyType, _wideStringDefault, elementSpellingMetadata(keyType, d->keyMetadata()), true);
+    string key = typeString(keyType, _wideStrings.isWide(), elementSpellingMetadata(keyType, d->keyMetadata()), true);
     if (startsWith(key, ":"))
     {
         key = " " + key;
     }
     const string value =
-        typeString(valueType, _wideStringDefault, elementSpellingMetadata(valueType, d->valueMetadata()), true);
+        typeString(valueType, _wideStrings.isWide(), elementSpellingMetadata(valueType, d->valueMetadata()), true);
 
     H << bl << nl << "typedef ::std::map<" << key << ", " << value << "> " << name << ';';
 
@@ -462,16 +431,16 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     const string scoped = escapeName(d->scopedName());
     const string scope = withoutLeadingColons(escapeName(d->scopePrefix()));
 
-    H << nl << _dllExport << "void __write" << name << "(::ZeqInternal::BasicStream*, const " << name << "&);";
-    H << nl << _dllExport << "void __read" << name << "(::ZeqInternal::BasicStream*, " << name << "&);";
+    H << nl << _dllExport << "void " << writeFunction(d) << "(::ZeqInternal::BasicStream*, const " << name << "&);";
+    H << nl << _dllExport << "void " << readFunction(d) << "(::ZeqInternal::BasicStream*, " << name << "&);";
 
-    C << bl << nl << "void" << nl << scope << "__write" << name << "(::ZeqInternal::BasicStream* __os, const " << scoped
+    C << bl << nl << "void" << nl << scope << writeFunction(d) << "(::ZeqInternal::BasicStream* __os, const " << scoped
       << "& v)" << sb;
     C << nl << "__os->writeSize(::Zeq::Int(v.size()));";
     C << nl << scoped << "::const_iterator p;";
     C << nl << "for(p = v.begin(); p != v.end(); ++p)" << sb;
-    writeStreamCode(C, keyType, "p->first", true, "", true, StringList(), false);
-    writeStreamCode(C, valueType, "p->second", true, "", true, StringList(), false);
+    writeStreamCode(C, StreamDirection::Marshal, {keyType, "p->first"});
+    writeStreamCode(C, StreamDirection::Marshal, {valueType, "p->second"});
     C << eb;
     C << eb;
 
@@ -484,13 +453,13 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
     // members to the stream for patching, and reading it again would move
     // or free them. For such values a repeated key, which no correct writer
     // sends, is refused as bad data.
-    C << bl << nl << "void" << nl << scope << "__read" << name << "(::ZeqInternal::BasicStream* __is, " << scoped
+    C << bl << nl << "void" << nl << scope << readFunction(d) << "(::ZeqInternal::BasicStream* __is, " << scoped
       << "& v)" << sb;
     C << nl << "::Zeq::Int sz;";
     C << nl << "__is->readSize(sz);";
     C << nl << "while(sz--)" << sb;
     C << nl << "::std::pair<const " << key << ", " << value << "> pair;";
-    writeStreamCode(C, keyType, "const_cast<" + key + "&>(pair.first)", false, "", true, StringList(), false);
+    writeStreamCode(C, StreamDirection::Unmarshal, {keyType, "const_cast<" + key + "&>(pair.first)"});
     const bool refuseRepeatedKeys = valueType->carriesClasses();
     if (refuseRepeatedKeys)
     {
@@ -503,7 +472,7 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
         C << nl << "throw ::Zeq::MarshalException(__FILE__, __LINE__, \"repeated dictionary key\");";
         C << eb;
     }
-    writeStreamCode(C, valueType, "__i->second", false, "", true, StringList(), false);
+    writeStreamCode(C, StreamDirection::Unmarshal, {valueType, "__i->second"});
     C << eb;
     C << eb;
 }
@@ -514,12 +483,12 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
 
 bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
 {
-    _wideStringDefault = enterWideStringScope(e, _wideStringStack, _wideStringDefault);
+    _wideStrings.enter(e);
 
     const string name = escapeName(e->name());
     const string scoped = withoutLeadingColons(escapeName(e->scopedName()));
     const string unscoped = withoutLeadingColons(e->scopedName());
-    const string nameConstant = e->flatScopePrefix() + e->name() + "_name";
+    const string zeqName = nameConstant(e);
     const bool local = e->isLocal();
     const ExceptionPtr base = e->baseException();
     const string root = base    ? escapeName(base->scopedName())
@@ -533,14 +502,14 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     for (const DataMemberPtr& d : all)
     {
         allTypes.push_back(memberInTypeString(d));
-        allParams.push_back(allTypes.back() + " __zeq_" + d->name());
+        allParams.push_back(allTypes.back() + " " + memberParameter(d));
     }
     vector<string> baseArgs;
     if (base)
     {
         for (const DataMemberPtr& d : base->allDataMembers())
         {
-            baseArgs.push_back("__zeq_" + d->name());
+            baseArgs.push_back(memberParameter(d));
         }
     }
 
@@ -615,7 +584,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
             {
                 C << ",";
             }
-            C << nl << escapeMemberName(*p) << "(__zeq_" << (*p)->name() << ")";
+            C << nl << escapeMemberName(*p) << "(" << memberParameter(*p) << ")";
         }
         C << dec << sb << eb;
     }
@@ -623,9 +592,9 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
     C << bl << nl << scoped << "::~" << name << "() throw()" << sb << eb;
 
     H << nl << "virtual ::std::string zeq_name() const;";
-    C << bl << nl << "static const char* " << nameConstant << " = \"" << unscoped << "\";";
+    C << bl << nl << "static const char* " << zeqName << " = \"" << unscoped << "\";";
     C << bl << nl << "::std::string" << nl << scoped << "::zeq_name() const" << sb;
-    C << nl << "return " << nameConstant << ";" << eb;
+    C << nl << "return " << zeqName << ";" << eb;
 
     if (local)
     {
@@ -664,7 +633,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
     if (!e->isLocal())
     {
         const DataMemberList own = e->dataMembers();
-        const string factory = "__F" + e->flatScopePrefix() + e->name();
+        const string factory = factoryClass(e);
         // The type id is the unescaped scoped name: the runtime matches it
         // against the key under which the factory is registered below.
         const string typeId = e->scopedName();
@@ -675,7 +644,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << bl << nl << "void" << nl << scoped << "::__write(::ZeqInternal::BasicStream* __os) const" << sb;
         C << nl << "__os->write(::std::string(\"" << typeId << "\"), false);";
         C << nl << "__os->startWriteMorv();";
-        writeMembersStreamCode(C, own, true);
+        writeMembersStreamCode(C, own, StreamDirection::Marshal);
         C << nl << "__os->endWriteMorv();";
         if (base)
         {
@@ -686,7 +655,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << bl << nl << "void" << nl << scoped << "::__read(::ZeqInternal::BasicStream* __is, bool __rid)" << sb;
         C << nl << "if(__rid)" << sb << nl << "::std::string myId;" << nl << "__is->read(myId, false);" << eb;
         C << nl << "__is->startReadMorv();";
-        writeMembersStreamCode(C, own, false);
+        writeMembersStreamCode(C, own, StreamDirection::Unmarshal);
         C << nl << "__is->endReadMorv();";
         if (base)
         {
@@ -707,25 +676,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << nl << "throw " << fullScoped << "();" << eb;
         C << eb << ";";
 
-        C << bl << nl << "static ::ZeqInternal::UserExceptionFactoryPtr " << factory << "__Ptr = new " << factory
-          << ";";
-
-        C << bl << nl << "const ::ZeqInternal::UserExceptionFactoryPtr&" << nl << scoped << "::zeq_factory()" << sb;
-        C << nl << "return " << factory << "__Ptr;" << eb;
-
-        C << bl << nl << "class " << factory << "__Init" << sb << dec << nl << "public:" << inc;
-        C << bl << nl << factory << "__Init()" << sb;
-        C << nl << "::ZeqInternal::factoryTable->addExceptionFactory(\"" << typeId << "\", " << fullScoped
-          << "::zeq_factory());" << eb;
-        C << bl << nl << "~" << factory << "__Init()" << sb;
-        C << nl << "::ZeqInternal::factoryTable->removeExceptionFactory(\"" << typeId << "\");" << eb;
-        C << eb << ";";
-
-        C << bl << nl << "static " << factory << "__Init " << factory << "__i;";
-
-        C << bl << nl << "#ifdef __APPLE__";
-        C << nl << "extern \"C\" { void " << factory << "__initializer() {} }";
-        C << nl << "#endif";
+        writeExceptionFactoryRegistration(C, e);
     }
 
     H << eb << ';';
@@ -736,8 +687,8 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
     if (!e->isLocal() && !_exceptionAnchorWritten)
     {
         _exceptionAnchorWritten = true;
-        H << bl << nl << "static " << name << " __" << e->name() << "_init;";
+        H << bl << nl << "static " << name << " " << exceptionAnchor(e) << ";";
     }
 
-    _wideStringDefault = leaveWideStringScope(_wideStringStack);
+    _wideStrings.leave();
 }

@@ -45,8 +45,7 @@ private:
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
-    bool _wideStringDefault = false;
-    WideStringStack _wideStringStack;
+    WideStringScope _wideStrings;
     // Set once the header holds the static exception object that makes
     // every includer link the source file's factory registrations.
     bool _exceptionAnchorWritten = false;

@@ -253,11 +253,6 @@ string Builtin::kindKeyword() const
     return factsOf(_kind).keyword;
 }
 
-string Builtin::keywordOf(BuiltinKind kind)
-{
-    return factsOf(kind).keyword;
-}
-
 bool Builtin::kindOfKeyword(const string& text, BuiltinKind& kind)
 {
     for (size_t i = 0; i < sizeof(builtinTable) / sizeof(builtinTable[0]); ++i)

@@ -266,9 +266,8 @@ public:
     BuiltinKind kind() const;
     std::string kindKeyword() const;
 
-    // The keyword by which a built-in type is written in Morv text, and the
-    // reverse lookup (exact case); false when the text names no built-in.
-    static std::string keywordOf(BuiltinKind);
+    // The built-in written as this keyword in Morv text (exact case); false
+    // when the text names no built-in.
     static bool kindOfKeyword(const std::string&, BuiltinKind&);
 
 protected:

@@ -59,8 +59,9 @@ TEST_F(MetadataQueries, ANullDefinitionKeepsTheDefault)
     EXPECT_FALSE(leaveWideStringScope(stack));
 }
 
-// Walks modules, structures and exceptions as the types visitor does and
-// records how each structure's first member of type string is spelled.
+// Walks modules, structures, exceptions and classes with one scope object,
+// as the visitors do, and records how each one's first member of type
+// string is spelled.
 class SpellingVisitor : public ParserVisitor
 {
 public:
@@ -68,37 +69,36 @@ public:
 
     bool enterModule(const ModulePtr& m) override
     {
-        wide = enterWideStringScope(m, stack, wide);
+        scope.enter(m);
         return true;
     }
-    void leaveModule(const ModulePtr&) override { wide = leaveWideStringScope(stack); }
+    void leaveModule(const ModulePtr&) override { scope.leave(); }
     bool enterStruct(const StructPtr& s) override
     {
-        wide = enterWideStringScope(s, stack, wide);
+        scope.enter(s);
         const DataMemberPtr m = s->dataMembers().front();
-        seen.push_back(s->scopedName() + " " + typeString(m->type(), wide, m->metadata(), false));
+        seen.push_back(s->scopedName() + " " + typeString(m->type(), scope.isWide(), m->metadata(), false));
         return true;
     }
-    void leaveStruct(const StructPtr&) override { wide = leaveWideStringScope(stack); }
+    void leaveStruct(const StructPtr&) override { scope.leave(); }
     bool enterException(const ExceptionPtr& e) override
     {
-        wide = enterWideStringScope(e, stack, wide);
+        scope.enter(e);
         const DataMemberPtr m = e->dataMembers().front();
-        seen.push_back(e->scopedName() + " " + typeString(m->type(), wide, m->metadata(), false));
+        seen.push_back(e->scopedName() + " " + typeString(m->type(), scope.isWide(), m->metadata(), false));
         return true;
     }
-    void leaveException(const ExceptionPtr&) override { wide = leaveWideStringScope(stack); }
+    void leaveException(const ExceptionPtr&) override { scope.leave(); }
     bool enterClassDef(const ClassDefPtr& c) override
     {
-        wide = enterWideStringScope(c, stack, wide);
+        scope.enter(c);
         const DataMemberPtr m = c->dataMembers().front();
-        seen.push_back(c->scopedName() + " " + typeString(m->type(), wide, m->metadata(), false));
+        seen.push_back(c->scopedName() + " " + typeString(m->type(), scope.isWide(), m->metadata(), false));
         return true;
     }
-    void leaveClassDef(const ClassDefPtr&) override { wide = leaveWideStringScope(stack); }
+    void leaveClassDef(const ClassDefPtr&) override { scope.leave(); }
 
-    bool wide = false;
-    WideStringStack stack;
+    WideStringScope scope;
 };
 
 TEST_F(MetadataQueries, TheDefaultHoldsForEverythingInsideUntilAnInnerScopeSetsAnother)
@@ -131,8 +131,8 @@ module P
         "::P::Next ::std::string",       "::P::K ::Zeq::Wstring",          "::P::AfterClass ::std::string",
     };
     EXPECT_EQ(v.seen, expected);
-    EXPECT_TRUE(v.stack.empty());
-    EXPECT_FALSE(v.wide);
+    // Every scope left again: the default of the file level.
+    EXPECT_FALSE(v.scope.isWide());
 }
 
 TEST_F(MetadataQueries, DeprecationPrefix)

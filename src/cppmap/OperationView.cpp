@@ -1,0 +1,58 @@
+#include "cppmap/OperationView.h"
+
+#include "cppmap/Metadata.h"
+#include "cppmap/MetadataKeys.h"
+#include "cppmap/TypeNames.h"
+
+using namespace std;
+
+bool Morv::isConstOperation(const OperationPtr& operation)
+{
+    return operation->mode() == OperationMode::Nonmutating ||
+           operation->hasMetadataEntry(MetadataEntry::constOperation);
+}
+
+Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
+    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapeMemberName(op)),
+      returnType(op->returnType())
+{
+    const StringList metadata = op->metadata();
+    resultType = returnTypeString(returnType, useWide, metadata);
+    if (returnType)
+    {
+        resultInType = inTypeString(returnType, useWide, metadata);
+        responseTypes.push_back(resultInType);
+        responseArgumentNames.push_back("__ret");
+    }
+    for (const ParamDeclPtr& p : op->parameters())
+    {
+        ParameterView v;
+        v.decl = p;
+        v.name = escapeName(p->name());
+        v.inType = inTypeString(p->type(), useWide, p->metadata());
+        v.outType = outTypeString(p->type(), useWide, p->metadata());
+        v.isOut = p->isOutParam();
+        parameters.push_back(v);
+
+        signatureTypes.push_back(v.signatureType());
+        signatureDeclarations.push_back(v.signatureDeclaration());
+        argumentNames.push_back(v.name);
+        if (v.isOut)
+        {
+            outParams.push_back(p);
+            responseTypes.push_back(v.inType);
+            responseArgumentNames.push_back(v.name);
+        }
+        else
+        {
+            inParams.push_back(p);
+            inTypes.push_back(v.inType);
+            inDeclarations.push_back(v.inType + " " + v.name);
+            inArgumentNames.push_back(v.name);
+        }
+    }
+    isAsynchronous = cls && !cls->isLocal() &&
+                     (cls->hasMetadataEntry(MetadataEntry::ami) || op->hasMetadataEntry(MetadataEntry::ami));
+    isConst = isConstOperation(op);
+    deprecation = deprecationPrefix(op, cls);
+}
