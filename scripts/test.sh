@@ -47,7 +47,7 @@ trap - EXIT
 # configurations: a fixed range of seeds, a few minutes on two cores. A
 # failing schema is kept in build-gcc/compile-fuzz-failures/seed-N.
 bash tests/compile-fuzz/run.sh -j "$jobs" --translator build-gcc/src/driver/morv2cppe \
-    --generator build-gcc/tests/compile-fuzz/morv_schema_gen --keep build-gcc/compile-fuzz-failures 1 30
+    --generator build-gcc/tests/compile-fuzz/morv_schema_gen --keep build-gcc/compile-fuzz-failures 1 40
 
 # Bounded fuzzing runs from the seed corpus, four minutes in all: text for
 # the in-process translation, text built to be accepted (it reaches the

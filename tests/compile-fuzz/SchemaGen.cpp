@@ -633,7 +633,8 @@ private:
         }
         else if (t.kind == Kind::Sequence && _r.oneIn(2))
         {
-            const unsigned choice = _r.below(inParam ? 5 : 1);
+            // The plain array form, the one most used, has two shares.
+            const unsigned choice = _r.below(inParam ? 6 : 1);
             const std::string w = where;
             switch (choice)
             {
@@ -644,6 +645,7 @@ private:
                 }
                 break;
             case 1:
+            case 5:
                 m.push_back("cpp:array");
                 count("cpp:array on " + w);
                 break;
@@ -655,7 +657,7 @@ private:
                 m.push_back("cpp:range:array");
                 count("cpp:range:array on " + w);
                 break;
-            default:
+            case 4:
                 if (!t.elementCpp.empty())
                 {
                     m.push_back("cpp:range:" +
@@ -863,7 +865,12 @@ private:
         }
         const TypeInfo& t = *candidates[_r.below(candidates.size())];
         const std::string value = literal(t);
-        line("const " + spell(t) + " " + fresh("K").morv + " = " + value + ";");
+        // One statement per draw: the order in which the operands of + are
+        // evaluated differs between compilers, and the schema of a seed
+        // must not.
+        const std::string type = spell(t);
+        const std::string name = fresh("K").morv;
+        line("const " + type + " " + name + " = " + value + ";");
         count("const of " + std::string(t.kind == Kind::Builtin ? t.morv : "an enumeration"));
     }
 
@@ -888,7 +895,9 @@ private:
                 *key = *key && (t.key || t.keyViaSeq);
                 *keyViaSeq = *keyViaSeq || t.keyViaSeq;
             }
-            line(metaList(meta) + spell(t) + " " + fresh("m").morv + ";");
+            const std::string type = spell(t);
+            const std::string name = fresh("m").morv;
+            line(metaList(meta) + type + " " + name + ";");
             count(std::string("data member in ") + where);
         }
     }
@@ -933,7 +942,9 @@ private:
     void sequence()
     {
         const bool local = pickLocal();
-        const TypeInfo e = pickType(local); // a copy: _types grows below
+        // Sequences of bool take their own share: their container form reads
+        // through a proxy reference, which no other element type does.
+        const TypeInfo e = _r.oneIn(8) ? _types[1] : pickType(local); // a copy: _types grows below
         const Name n = fresh("Q");
         std::vector<std::string> elementMeta;
         std::string elementCpp = e.cpp;
@@ -1018,9 +1029,16 @@ private:
                 }
             }
         }
-        if (!userKeys.empty() && _r.oneIn(2))
+        // Strings, the keys users write most, would come up too seldom among
+        // all the key types, so they get a share of their own.
+        const unsigned choice = _r.below(6);
+        if (!userKeys.empty() && choice < 3)
         {
             keys = userKeys;
+        }
+        else if (choice == 3)
+        {
+            keys = {&_types[7]}; // string
         }
         const TypeInfo k = *keys[_r.below(keys.size())]; // copies: _types grows below
         const TypeInfo v = pickType(local);
@@ -1034,8 +1052,10 @@ private:
             vm.push_back(stringMark());
         }
         const Name n = fresh("D");
-        line(std::string(local ? "local " : "") + "dictionary<" + metaList(km) + spell(k) + ", " + metaList(vm) +
-             spell(v) + "> " + n.morv + ";");
+        const std::string keyType = spell(k);
+        const std::string valueType = spell(v);
+        line(std::string(local ? "local " : "") + "dictionary<" + metaList(km) + keyType + ", " + metaList(vm) +
+             valueType + "> " + n.morv + ";");
         TypeInfo t;
         t.morv = currentScope() + "::" + n.morv;
         t.scope = currentScope();
@@ -1199,7 +1219,9 @@ private:
             out = out || _r.oneIn(3);
             const TypeInfo& t = pickUseType(c.local);
             const std::vector<std::string> m = useMetadata(t, async || !out, out ? "out parameter" : "in parameter");
-            text += std::string(i ? ", " : "") + (out ? "out " : "") + metaList(m) + spell(t) + " " + fresh("p").morv;
+            const std::string type = spell(t);
+            const std::string name = fresh("p").morv;
+            text += std::string(i ? ", " : "") + (out ? "out " : "") + metaList(m) + type + " " + name;
             count(out ? "out parameter" : "in parameter");
         }
         text += ")";

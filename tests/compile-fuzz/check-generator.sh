@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the schema generator of the compile fuzzer: one seed writes the
-# same bytes twice, and the seeds that scripts/test.sh runs (1 to 30) reach
+# same bytes twice, and the seeds that scripts/test.sh runs (1 to 40) reach
 # every construct the fuzzer is meant to cover, so that a change to the
 # generator cannot quietly drop one.
 #
@@ -29,11 +29,11 @@ if diff -r -q "$work/a3" "$work/a17" > /dev/null; then
     status=1
 fi
 
-"$gen" --summary 1 30 > "$work/summary" || exit 1
+"$gen" --summary 1 40 > "$work/summary" || exit 1
 while read -r construct; do
     [ -n "$construct" ] || continue
     if ! grep -q -F -x -e "$construct" <(sed -E 's/ +[0-9]+ +[0-9]+$//' "$work/summary"); then
-        echo "FAIL: seeds 1 to 30 have no \`$construct'"
+        echo "FAIL: seeds 1 to 40 have no \`$construct'"
         status=1
     fi
 done << 'LIST'
