@@ -1,4 +1,5 @@
 #include "preprocess/DependFile.h"
+#include "support/StringUtil.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,32 +9,7 @@
 #include <unistd.h>
 
 using namespace std;
-
-namespace
-{
-
-bool writeAll(int fd, const string& text)
-{
-    const char* p = text.data();
-    size_t len = text.size();
-    while (len > 0)
-    {
-        ssize_t n = write(fd, p, len);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n <= 0)
-        {
-            return false;
-        }
-        p += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
+using ZeqUtilInternal::writeAll;
 
 Morv::DependFile::DependFile(const string& programName, const string& path) : _programName(programName), _path(path) {}
 
@@ -135,7 +111,7 @@ bool Morv::DependFile::commit()
     mode_t mask = umask(0);
     umask(mask);
     int error = 0;
-    if (fchmod(fd, 0666 & ~mask) != 0 || !writeAll(fd, _text))
+    if (fchmod(fd, 0666 & ~mask) != 0 || !writeAll(fd, _text.data(), _text.size()))
     {
         error = errno;
     }

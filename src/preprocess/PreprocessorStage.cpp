@@ -174,26 +174,6 @@ private:
     string _saved;
 };
 
-bool writeAll(int fd, const void* data, size_t len)
-{
-    const char* p = static_cast<const char*>(data);
-    while (len > 0)
-    {
-        ssize_t n = write(fd, p, len);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n <= 0)
-        {
-            return false;
-        }
-        p += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void replaceAll(string& text, const string& from, const string& to)
 {
     string::size_type pos = 0;

@@ -428,3 +428,23 @@ string ZeqUtil::wideToUtf8(const u16string& s, bool lenient)
     }
     return result;
 }
+
+bool ZeqUtilInternal::writeAll(int fd, const void* data, size_t len)
+{
+    const char* p = static_cast<const char*>(data);
+    while (len > 0)
+    {
+        const ssize_t n = write(fd, p, len);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n <= 0)
+        {
+            return false;
+        }
+        p += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}

@@ -1,6 +1,7 @@
 #ifndef ZEQ_UTIL_STRING_UTIL_H
 #define ZEQ_UTIL_STRING_UTIL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,15 @@ std::string absolutePath(const std::string&);
 // be absolute and cleaned; only whole directory names match), or the cleaned
 // path as given when none matches; without the file extension.
 std::string stripIncludeDir(const std::string& path, const std::vector<std::string>& includeDirs);
+
+} // namespace ZeqUtilInternal
+
+namespace ZeqUtilInternal
+{
+
+// Writes all len bytes to the file descriptor, going on after a short write
+// or an interrupted call. False on any other failure, with errno set.
+bool writeAll(int fd, const void* data, std::size_t len);
 
 } // namespace ZeqUtilInternal
 
