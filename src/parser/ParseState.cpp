@@ -135,9 +135,10 @@ int Unit::currentLineNumber() const
     return _currentLine;
 }
 
-string Unit::currentFileName() const
+const string& Unit::currentFileName() const
 {
-    return _definitionContextStack.empty() ? string() : _definitionContextStack.back()->fileName();
+    static const string none;
+    return _definitionContextStack.empty() ? none : _definitionContextStack.back()->fileName();
 }
 
 int Unit::currentIncludeDepth() const

@@ -144,7 +144,7 @@ int DefinitionContext::includeDepth() const
     return _includeDepth;
 }
 
-string DefinitionContext::fileName() const
+const string& DefinitionContext::fileName() const
 {
     return _fileName;
 }

@@ -70,6 +70,42 @@ string ZeqUtilInternal::lowercase(const string& s)
     return result;
 }
 
+namespace
+{
+
+char folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+void ZeqUtilInternal::appendLowercase(string& out, const string& s)
+{
+    const string::size_type start = out.size();
+    out += s;
+    for (string::size_type i = start; i < out.size(); ++i)
+    {
+        out[i] = folded(out[i]);
+    }
+}
+
+bool ZeqUtilInternal::equalIgnoringCase(const string& a, const string& b)
+{
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (string::size_type i = 0; i < a.size(); ++i)
+    {
+        if (folded(a[i]) != folded(b[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 string ZeqUtilInternal::trimSpace(const string& s)
 {
     string::size_type first = 0;
