@@ -2,6 +2,7 @@
 
 #include "support/StringUtil.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -265,11 +266,42 @@ GrammarBasePtr GrammarActions::typeWithName(const GrammarBasePtr& type, const Gr
 
 // ----- local qualifier, string lists ------------------------------------
 
-GrammarBasePtr GrammarActions::makeFlag(bool value)
+namespace
+{
+
+// The grammar makes a flag for every qualifier that may be absent and an
+// empty list for every metadata list that is; nothing changes them once
+// made, so each parse shares these instead of making one per definition.
+BoolTokPtr sharedFlag(bool value)
 {
     BoolTokPtr flag = new BoolTok;
     flag->value = value;
     return flag;
+}
+
+const BoolTokPtr& trueFlag()
+{
+    static const BoolTokPtr flag = sharedFlag(true);
+    return flag;
+}
+
+const BoolTokPtr& falseFlag()
+{
+    static const BoolTokPtr flag = sharedFlag(false);
+    return flag;
+}
+
+const StringListTokPtr& sharedEmptyStringList()
+{
+    static const StringListTokPtr list = new StringListTok;
+    return list;
+}
+
+} // namespace
+
+GrammarBasePtr GrammarActions::makeFlag(bool value)
+{
+    return value ? trueFlag() : falseFlag();
 }
 
 GrammarBasePtr GrammarActions::joinStrings(const GrammarBasePtr& first, const GrammarBasePtr& rest)
@@ -291,13 +323,17 @@ GrammarBasePtr GrammarActions::startStringList(const GrammarBasePtr& literal)
 GrammarBasePtr GrammarActions::appendString(const GrammarBasePtr& list, const GrammarBasePtr& literal)
 {
     StringListTokPtr strings = listOf<StringListTok>(list);
+    if (strings == sharedEmptyStringList())
+    {
+        strings = new StringListTok;
+    }
     strings->value.push_back(nameOf(literal));
     return strings;
 }
 
 GrammarBasePtr GrammarActions::emptyStringList()
 {
-    return new StringListTok;
+    return sharedEmptyStringList();
 }
 
 // ----- constants --------------------------------------------------------
@@ -434,7 +470,8 @@ GrammarBasePtr GrammarActions::endStruct(const GrammarBasePtr& beginValue)
 {
     GrammarBasePtr structure = endScope(beginValue);
     StructPtr st = as<Struct>(structure);
-    if (st && st->dataMembers().empty())
+    if (st && none_of(st->contents().begin(), st->contents().end(),
+                      [](const ContainedPtr& c) { return bool(DataMemberPtr::dynamicCast(c)); }))
     {
         error("struct `" + st->name() + "' must have at least one member");
     }

@@ -20,6 +20,44 @@ namespace
 // operation or data member it inherits, in any spelling. False when the
 // addition must stop; a spelling that differs only in case is reported and
 // lets it go on.
+// Whether c holds an operation or data member named name in some spelling.
+bool holdsMemberNamed(const ClassDef& c, const string& name)
+{
+    for (const ContainedPtr& m : c.contents())
+    {
+        if (equalIgnoringCase(m->name(), name) && (OperationPtr::dynamicCast(m) || DataMemberPtr::dynamicCast(m)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether base or any class it reaches holds such a member.
+bool reachesMemberNamed(const ClassDefPtr& base, const string& name)
+{
+    set<const ClassDef*> seen;
+    vector<const ClassDef*> pending{base.get()};
+    while (!pending.empty())
+    {
+        const ClassDef* c = pending.back();
+        pending.pop_back();
+        if (!c || !seen.insert(c).second)
+        {
+            continue;
+        }
+        if (holdsMemberNamed(*c, name))
+        {
+            return true;
+        }
+        for (const ClassDefPtr& b : c->baseClasses())
+        {
+            pending.push_back(b.get());
+        }
+    }
+    return false;
+}
+
 bool checkInheritedNames(const UnitPtr& unit, const ClassDefList& bases, const string& name, const string& memberWord)
 {
     if (!unit->memberNameSeen(name))
@@ -28,6 +66,13 @@ bool checkInheritedNames(const UnitPtr& unit, const ClassDefList& bases, const s
     }
     for (const ClassDefPtr& base : bases)
     {
+        // The members below all belong to base or to a class it reaches;
+        // when none of those has the name in any spelling there is nothing
+        // to report, and the sorted lists need not be made.
+        if (!reachesMemberNamed(base, name))
+        {
+            continue;
+        }
         ContainedList inherited;
         for (const OperationPtr& op : base->allOperations())
         {

@@ -141,6 +141,16 @@ const string& Unit::currentFileName() const
     return _definitionContextStack.empty() ? none : _definitionContextStack.back()->fileName();
 }
 
+SharedTextPtr Unit::currentFileText()
+{
+    const string& name = currentFileName();
+    if (!_currentFileText || _currentFileText->text != name)
+    {
+        _currentFileText = new SharedText(name);
+    }
+    return _currentFileText;
+}
+
 int Unit::currentIncludeDepth() const
 {
     return _currentIncludeDepth;

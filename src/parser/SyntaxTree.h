@@ -110,6 +110,19 @@ public:
 };
 
 // ----------------------------------------------------------------------
+// A text that does not change, shared by the nodes that record it: every
+// definition records the name of its file.
+// ----------------------------------------------------------------------
+
+class SharedText : public ZeqUtil::SimpleShared
+{
+public:
+    explicit SharedText(const std::string& t) : text(t) {}
+    const std::string text;
+};
+typedef ZeqUtil::Handle<SharedText> SharedTextPtr;
+
+// ----------------------------------------------------------------------
 // DefinitionContext: facts about one source file being read.
 // ----------------------------------------------------------------------
 
@@ -440,7 +453,7 @@ protected:
     ContainerPtr _container;
     std::string _name;
     std::string _scopedName;
-    std::string _file;
+    SharedTextPtr _file;
     std::string _line;
     std::string _comment;
     int _includeLevel;
@@ -879,6 +892,9 @@ public:
     void applyLineMarker(const char* text);
     int currentLineNumber() const;
     const std::string& currentFileName() const;
+    // The current file name as a shared text; the same record as long as
+    // the name stays the same.
+    SharedTextPtr currentFileText();
     int currentIncludeDepth() const;
 
     void setPendingComment(const std::string& raw);
@@ -903,6 +919,9 @@ private:
     Unit(bool allowReservedPrefix, bool caseSensitive);
 
     std::string registryKey(const std::string& scopedName) const;
+    // The registry key of a scoped name when names fold case, made in the
+    // storage of _lookupKey.
+    const std::string& findKey(const std::string& scopedName) const;
     void writeDiagnostic(const char* kind, const std::string& message);
     std::string normalizeMarkerName(const std::string& written, bool firstLine);
 
@@ -933,6 +952,7 @@ private:
     int _errors;
     std::string _mainFile;
     std::map<std::string, std::string> _fullNameCache;
+    SharedTextPtr _currentFileText;
     std::vector<DefinitionContextPtr> _definitionContextStack;
     // The name each open file was first given by a marker, as written, in
     // step with the context stack; returning markers repeat it.

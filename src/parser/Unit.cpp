@@ -81,8 +81,16 @@ string Unit::registryKey(const string& scopedName) const
 
 void Unit::registerContained(const ContainedPtr& contained)
 {
-    _registry[registryKey(contained->scopedName())].push_back(contained);
+    const string& scopedName = contained->scopedName();
+    _registry.try_emplace(_caseSensitive ? scopedName : findKey(scopedName)).first->second.push_back(contained);
     noteTreeChange();
+}
+
+const string& Unit::findKey(const string& scopedName) const
+{
+    _lookupKey.clear();
+    ZeqUtilInternal::appendLowercase(_lookupKey, scopedName);
+    return _lookupKey;
 }
 
 size_t Unit::CaseInsensitiveHash::operator()(const string& s) const
