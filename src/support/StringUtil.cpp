@@ -83,10 +83,11 @@ char folded(char c)
 void ZeqUtilInternal::appendLowercase(string& out, const string& s)
 {
     const string::size_type start = out.size();
-    out += s;
-    for (string::size_type i = start; i < out.size(); ++i)
+    out.resize(start + s.size());
+    char* to = &out[start];
+    for (char c : s)
     {
-        out[i] = folded(out[i]);
+        *to++ = folded(c);
     }
 }
 
