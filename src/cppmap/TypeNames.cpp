@@ -5,6 +5,7 @@
 #include "support/StringUtil.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -18,7 +19,7 @@ namespace
 FeatureProfile profile = FeatureProfile::Embedded;
 
 // The reserved words and alternative tokens of C++, up to C++20. The lookup
-// is a binary search, so the array must stay in byte order; the
+// indexes the array by first byte, so it must stay in byte order; the
 // static_assert below refuses a build in which it does not.
 constexpr const char* keywords[] = {
     "alignas",     "alignof",  "and",        "and_eq",    "asm",       "auto",         "bitand",
@@ -61,6 +62,72 @@ constexpr bool strictlySorted(const char* const* first, const char* const* last)
 }
 
 static_assert(strictlySorted(begin(keywords), end(keywords)), "the keyword table must be in byte order");
+
+constexpr size_t keywordCount = sizeof(keywords) / sizeof(keywords[0]);
+
+constexpr size_t lengthOf(const char* s)
+{
+    size_t n = 0;
+    while (s[n])
+    {
+        ++n;
+    }
+    return n;
+}
+
+// The table by first byte, with every word's length. Names are escaped for
+// every type, member and parameter the generator writes, mostly names that
+// are no keyword at all: most are rejected by their first byte or their
+// length, without a comparison of text. Words with one first byte are
+// neighbours in a table in byte order.
+struct KeywordIndex
+{
+    unsigned char begin[256] = {};
+    unsigned char end[256] = {};
+    unsigned char length[keywordCount] = {};
+    size_t shortest = SIZE_MAX;
+    size_t longest = 0;
+};
+
+constexpr KeywordIndex makeKeywordIndex()
+{
+    KeywordIndex index;
+    for (size_t i = keywordCount; i-- > 0;)
+    {
+        const unsigned char c = static_cast<unsigned char>(keywords[i][0]);
+        if (index.end[c] == 0)
+        {
+            index.end[c] = static_cast<unsigned char>(i + 1);
+        }
+        index.begin[c] = static_cast<unsigned char>(i);
+        const size_t n = lengthOf(keywords[i]);
+        index.length[i] = static_cast<unsigned char>(n);
+        index.shortest = n < index.shortest ? n : index.shortest;
+        index.longest = n > index.longest ? n : index.longest;
+    }
+    return index;
+}
+
+constexpr KeywordIndex keywordIndex = makeKeywordIndex();
+static_assert(keywordCount < 256 && keywordIndex.longest < 256, "the index holds table positions and lengths in bytes");
+
+// Exact, case-sensitive membership of the n bytes at p in the table.
+bool isKeyword(const char* p, size_t n)
+{
+    if (n < keywordIndex.shortest || n > keywordIndex.longest)
+    {
+        return false;
+    }
+    const unsigned char c = static_cast<unsigned char>(p[0]);
+    for (size_t i = keywordIndex.begin[c]; i < keywordIndex.end[c]; ++i)
+    {
+        if (keywordIndex.length[i] == n && memcmp(keywords[i], p, n) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The three spellings of one built-in type: value, in parameter, out
 // parameter.
@@ -148,9 +215,7 @@ FeatureProfile Morv::featureProfile()
 
 string Morv::escapeIdentifier(const string& name)
 {
-    const bool keyword = binary_search(begin(keywords), end(keywords), name.c_str(),
-                                       [](const char* a, const char* b) { return strcmp(a, b) < 0; });
-    return keyword ? escapePrefix + name : name;
+    return isKeyword(name.data(), name.size()) ? escapePrefix + name : name;
 }
 
 vector<string> Morv::scopeComponents(const string& scopedName)
@@ -176,19 +241,59 @@ vector<string> Morv::scopeComponents(const string& scopedName)
     }
 }
 
+// The components joined again with "::" before each are the text from the
+// first "::" on, so a name in which no component is a keyword comes back as
+// that text without being taken apart.
 string Morv::escapeName(const string& s)
 {
     if (s.empty() || s[0] != ':')
     {
         return escapeIdentifier(s);
     }
-    string result;
-    for (const string& component : scopeComponents(s))
+    const string::size_type first = s.find("::");
+    if (first == string::npos)
     {
-        result += "::";
-        result += escapeIdentifier(component);
+        return "::" + escapeIdentifier(s);
     }
-    return result;
+
+    string::size_type keyword = string::npos;
+    for (string::size_type start = first + 2;;)
+    {
+        const string::size_type next = s.find("::", start);
+        const string::size_type end = next == string::npos ? s.size() : next;
+        if (isKeyword(s.data() + start, end - start))
+        {
+            keyword = start;
+            break;
+        }
+        if (next == string::npos)
+        {
+            break;
+        }
+        start = next + 2;
+    }
+    if (keyword == string::npos)
+    {
+        return first == 0 ? s : s.substr(first);
+    }
+
+    string result(s, first, keyword - first);
+    for (string::size_type start = keyword;;)
+    {
+        const string::size_type next = s.find("::", start);
+        const string::size_type end = next == string::npos ? s.size() : next;
+        if (isKeyword(s.data() + start, end - start))
+        {
+            result += escapePrefix;
+        }
+        result.append(s, start, end - start);
+        if (next == string::npos)
+        {
+            return result;
+        }
+        result += "::";
+        start = next + 2;
+    }
 }
 
 string Morv::escapeMemberName(const ContainedPtr& member)

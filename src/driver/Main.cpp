@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <new>
@@ -439,6 +440,15 @@ int main(int argc, char* argv[])
     {
         return EXIT_FAILURE;
     }
+
+    // A fixed threshold: every block from 128 KiB up is mapped on its own
+    // and unmapped when freed. Left to move, the threshold rises past the
+    // size of the first large block freed (the preprocessed text), and the
+    // large tables that follow then come from the heap, where freeing one
+    // makes the allocator merge every small block freed so far: after a
+    // tree of a hundred thousand nodes, that merge took a fifth of the
+    // front end's time.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     // An exception that escapes is an internal error (a null handle, a
     // failed allocation); it ends the run with a message and status 1

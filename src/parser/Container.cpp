@@ -91,9 +91,25 @@ void Container::visitContents(ParserVisitor* visitor, bool all)
 
 string Container::innerScopePrefix() const
 {
-    // Asked at every name lookup: the remembered cast, not the walk.
-    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
-    return (self ? self->scopedName() : string()) + "::";
+    return innerPrefix();
+}
+
+const string& Container::innerPrefix() const
+{
+    if (!_innerPrefixKnown)
+    {
+        const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
+        _innerPrefix = (self ? self->scopedName() : string()) + "::";
+        _innerPrefixKey = _unit && !_unit->caseSensitive() ? lowercase(_innerPrefix) : _innerPrefix;
+        _innerPrefixKnown = true;
+    }
+    return _innerPrefix;
+}
+
+const string& Container::innerPrefixKey() const
+{
+    innerPrefix();
+    return _innerPrefixKey;
 }
 
 const ContainedList& Container::contents() const
@@ -180,10 +196,10 @@ bool Container::checkReservedPrefix(const string& name) const
     {
         return true;
     }
-    string prefix = name.substr(0, 3);
-    if (lowercase(prefix) == "zeq")
+    const auto is = [&name](size_t i, char lower) { return name[i] == lower || name[i] == lower - 'a' + 'A'; };
+    if (is(0, 'z') && is(1, 'e') && is(2, 'q'))
     {
-        _unit->error("illegal identifier `" + name + "': `" + prefix + "' prefix is reserved");
+        _unit->error("illegal identifier `" + name + "': `" + name.substr(0, 3) + "' prefix is reserved");
         return false;
     }
     return true;
@@ -191,42 +207,41 @@ bool Container::checkReservedPrefix(const string& name) const
 
 bool Container::checkEnclosingModuleNames(const string& name, const string& kindWord) const
 {
-    const Module* module = dynamic_cast<const Module*>(this);
+    const Module* module = ZeqUtil::HandleDetail::rememberedDynamicCast<const Module>(this);
     if (!module)
     {
         return true;
     }
     const bool caseSensitive = _unit->caseSensitive();
-    const string lowered = lowercase(name);
 
     if (name == module->name())
     {
         _unit->error(kindWord + " name `" + name + "' must differ from the name of its immediately enclosing module");
         return false;
     }
-    if (!caseSensitive && lowered == lowercase(module->name()))
+    if (!caseSensitive && equalIgnoringCase(name, module->name()))
     {
-        _unit->error(kindWord + " name `" + lowered +
+        _unit->error(kindWord + " name `" + lowercase(name) +
                      "' cannot differ only in capitalization from its immediately enclosing module name `" +
                      module->name() + "'");
         return false;
     }
 
-    for (ModulePtr outer = ModulePtr::dynamicCast(module->container()); outer;
-         outer = ModulePtr::dynamicCast(outer->container()))
+    for (const Module* outer = ZeqUtil::HandleDetail::rememberedDynamicCast<Module>(module->container().get()); outer;
+         outer = ZeqUtil::HandleDetail::rememberedDynamicCast<Module>(outer->container().get()))
     {
-        const string where = " (first defined at " + outer->file() + ":" + outer->line() + ")";
+        const auto where = [outer] { return " (first defined at " + outer->file() + ":" + outer->line() + ")"; };
         if (name == outer->name())
         {
             _unit->error(kindWord + " name `" + name + "' must differ from the name of enclosing module `" +
-                         outer->name() + "'" + where);
+                         outer->name() + "'" + where());
             return false;
         }
-        if (!caseSensitive && lowered == lowercase(outer->name()))
+        if (!caseSensitive && equalIgnoringCase(name, outer->name()))
         {
-            _unit->error(kindWord + " name `" + lowered +
+            _unit->error(kindWord + " name `" + lowercase(name) +
                          "' cannot differ only in capitalization from enclosing module `" + outer->name() + "'" +
-                         where);
+                         where());
             return false;
         }
     }
@@ -235,7 +250,7 @@ bool Container::checkEnclosingModuleNames(const string& name, const string& kind
 
 bool Container::checkModuleScope(const string& name, const string& kindWord) const
 {
-    if (dynamic_cast<const Unit*>(this) && kindWord != "module")
+    if (ZeqUtil::HandleDetail::rememberedDynamicCast<const Unit>(this) && kindWord != "module")
     {
         _unit->error("`" + name + "': " + article(kindWord) + " " + kindWord + " can be defined only at module scope");
         return false;
@@ -277,7 +292,7 @@ bool Container::checkClassConsistency(const string& name, const string& earlierW
 
 ContainedList Container::matchesOf(const string& name) const
 {
-    return _unit->findByScopedName(innerScopePrefix() + name);
+    return _unit->findInScope(innerPrefixKey(), name);
 }
 
 bool Container::differsInCase(const ContainedPtr& firstMatch, const string& name) const

@@ -2,6 +2,7 @@
 
 #include "support/StringUtil.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -55,6 +56,17 @@ string withArticle(const string& kindWord)
     return (vowel ? "an " : "a ") + kindWord;
 }
 
+// What checkMeaningUnchanged would look up for name, when a lookup from the
+// same scope has just found it: for a name without scope delimiters it
+// resolves the name again and takes the first definition found, which is
+// the one the lookup found first (a type lookup stops in the same scope as
+// a name lookup, and takes the same definitions there). Null otherwise,
+// which makes checkMeaningUnchanged look the name up itself.
+ContainedPtr knownMeaning(const string& name, const ContainedPtr& found)
+{
+    return name.find(':') == string::npos ? found : nullptr;
+}
+
 // Only the first nonmutating operation of the process gets the long hint.
 bool nonmutatingHintPending = true;
 
@@ -90,10 +102,11 @@ string GrammarActions::roleText(NameRole role)
     return "' cannot be used as name";
 }
 
-string GrammarActions::nameOf(const GrammarBasePtr& value)
+const string& GrammarActions::nameOf(const GrammarBasePtr& value)
 {
-    StringTokPtr name = as<StringTok>(value);
-    return name ? name->value : string();
+    static const string none;
+    const StringTok* name = ZeqUtil::HandleDetail::rememberedDynamicCast<StringTok>(value.get());
+    return name ? name->value : none;
 }
 
 // ----- conventions shared by all bodies ---------------------------------
@@ -184,7 +197,7 @@ void GrammarActions::endDefinition(const GrammarBasePtr& definition, const Gramm
 
 GrammarBasePtr GrammarActions::beginModule(const GrammarBasePtr& name)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     ModulePtr module = s->addModule(n);
     if (module)
@@ -203,26 +216,27 @@ GrammarBasePtr GrammarActions::builtinType(BuiltinKind kind)
 
 GrammarBasePtr GrammarActions::namedType(const GrammarBasePtr& name)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     TypeList types = s->resolveType(n);
     if (types.empty())
     {
         return nullptr;
     }
-    s->checkMeaningUnchanged(n, nullptr);
+    s->checkMeaningUnchanged(n, knownMeaning(n, ContainedPtr::dynamicCast(types.front())));
     return types.front();
 }
 
 GrammarBasePtr GrammarActions::proxyType(const GrammarBasePtr& name)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     TypeList types = s->resolveType(n);
     if (types.empty())
     {
         return nullptr;
     }
+    const ContainedPtr meaning = knownMeaning(n, ContainedPtr::dynamicCast(types.front()));
     for (TypePtr& type : types)
     {
         ClassDeclPtr decl = ClassDeclPtr::dynamicCast(type);
@@ -231,7 +245,7 @@ GrammarBasePtr GrammarActions::proxyType(const GrammarBasePtr& name)
             error("`" + n + "' must be class or interface");
             return nullptr;
         }
-        s->checkMeaningUnchanged(n, nullptr);
+        s->checkMeaningUnchanged(n, meaning);
         if (decl->isLocal())
         {
             // Reported, but the proxy is still made so that the definition
@@ -252,11 +266,42 @@ GrammarBasePtr GrammarActions::typeWithName(const GrammarBasePtr& type, const Gr
 
 // ----- local qualifier, string lists ------------------------------------
 
-GrammarBasePtr GrammarActions::makeFlag(bool value)
+namespace
+{
+
+// The grammar makes a flag for every qualifier that may be absent and an
+// empty list for every metadata list that is; nothing changes them once
+// made, so each parse shares these instead of making one per definition.
+BoolTokPtr sharedFlag(bool value)
 {
     BoolTokPtr flag = new BoolTok;
     flag->value = value;
     return flag;
+}
+
+const BoolTokPtr& trueFlag()
+{
+    static const BoolTokPtr flag = sharedFlag(true);
+    return flag;
+}
+
+const BoolTokPtr& falseFlag()
+{
+    static const BoolTokPtr flag = sharedFlag(false);
+    return flag;
+}
+
+const StringListTokPtr& sharedEmptyStringList()
+{
+    static const StringListTokPtr list = new StringListTok;
+    return list;
+}
+
+} // namespace
+
+GrammarBasePtr GrammarActions::makeFlag(bool value)
+{
+    return value ? trueFlag() : falseFlag();
 }
 
 GrammarBasePtr GrammarActions::joinStrings(const GrammarBasePtr& first, const GrammarBasePtr& rest)
@@ -278,13 +323,17 @@ GrammarBasePtr GrammarActions::startStringList(const GrammarBasePtr& literal)
 GrammarBasePtr GrammarActions::appendString(const GrammarBasePtr& list, const GrammarBasePtr& literal)
 {
     StringListTokPtr strings = listOf<StringListTok>(list);
+    if (strings == sharedEmptyStringList())
+    {
+        strings = new StringListTok;
+    }
     strings->value.push_back(nameOf(literal));
     return strings;
 }
 
 GrammarBasePtr GrammarActions::emptyStringList()
 {
-    return new StringListTok;
+    return sharedEmptyStringList();
 }
 
 // ----- constants --------------------------------------------------------
@@ -333,7 +382,7 @@ GrammarBasePtr GrammarActions::boolInitializer(const GrammarBasePtr& keyword, co
 
 GrammarBasePtr GrammarActions::namedInitializer(const GrammarBasePtr& name)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     ContainedList found = s->resolveName(n);
     if (found.empty())
@@ -377,17 +426,17 @@ GrammarBasePtr GrammarActions::refuseExceptionDeclaration()
 
 GrammarBasePtr GrammarActions::exceptionBase(const GrammarBasePtr& name)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     ExceptionPtr base = s->resolveException(n);
-    s->checkMeaningUnchanged(n, nullptr);
+    s->checkMeaningUnchanged(n, base ? knownMeaning(n, base) : nullptr);
     return base;
 }
 
 GrammarBasePtr GrammarActions::beginException(const GrammarBasePtr& local, const GrammarBasePtr& name,
                                               const GrammarBasePtr& base)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     ExceptionPtr exception = s->addException(n, as<Exception>(base), flagOf(local), NodeOrigin::Real);
     if (exception)
@@ -407,7 +456,7 @@ GrammarBasePtr GrammarActions::refuseStructDeclaration()
 
 GrammarBasePtr GrammarActions::beginStruct(const GrammarBasePtr& local, const GrammarBasePtr& name)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     StructPtr structure = s->addStruct(n, flagOf(local), NodeOrigin::Real);
     if (structure)
@@ -421,7 +470,8 @@ GrammarBasePtr GrammarActions::endStruct(const GrammarBasePtr& beginValue)
 {
     GrammarBasePtr structure = endScope(beginValue);
     StructPtr st = as<Struct>(structure);
-    if (st && st->dataMembers().empty())
+    if (st && none_of(st->contents().begin(), st->contents().end(),
+                      [](const ContainedPtr& c) { return bool(DataMemberPtr::dynamicCast(c)); }))
     {
         error("struct `" + st->name() + "' must have at least one member");
     }
@@ -437,7 +487,7 @@ GrammarBasePtr GrammarActions::declareClass(const GrammarBasePtr& local, const G
 
 GrammarBasePtr GrammarActions::declareInterface(const GrammarBasePtr& local, const GrammarBasePtr& name)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     ClassDeclPtr decl = s->addClassDecl(n, true, flagOf(local));
     s->checkMeaningUnchanged(n, decl);
@@ -464,7 +514,7 @@ ClassDefPtr baseDefinition(const string& name, const TypeList& types, bool wantI
         error("`" + name + "' has been declared but not defined");
         return nullptr;
     }
-    scope()->checkMeaningUnchanged(name, nullptr);
+    scope()->checkMeaningUnchanged(name, knownMeaning(name, decl));
     return definition;
 }
 
@@ -472,7 +522,7 @@ ClassDefPtr baseDefinition(const string& name, const TypeList& types, bool wantI
 
 GrammarBasePtr GrammarActions::classBase(const GrammarBasePtr& name)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     TypeList types = scope()->resolveType(n);
     if (types.empty())
     {
@@ -491,7 +541,7 @@ GrammarBasePtr GrammarActions::prependInterface(const GrammarBasePtr& name, cons
     // The rest of the list was reduced first; a base that fails is left out
     // and the others keep their written order.
     ClassListTokPtr bases = listOf<ClassListTok>(list);
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     TypeList types = scope()->resolveType(n);
     if (!types.empty())
     {
@@ -519,7 +569,7 @@ GrammarBasePtr GrammarActions::beginClass(const GrammarBasePtr& local, const Gra
     {
         bases.push_front(baseClass);
     }
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     ClassDefPtr definition = s->addClassDef(n, false, bases, flagOf(local));
     if (definition)
@@ -532,7 +582,7 @@ GrammarBasePtr GrammarActions::beginClass(const GrammarBasePtr& local, const Gra
 GrammarBasePtr GrammarActions::beginInterface(const GrammarBasePtr& local, const GrammarBasePtr& name,
                                               const GrammarBasePtr& bases)
 {
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     ClassDefPtr definition = s->addClassDef(n, true, listOf<ClassListTok>(bases)->value, flagOf(local));
     if (definition)
@@ -563,7 +613,7 @@ GrammarBasePtr GrammarActions::defineDictionary(const GrammarBasePtr& local, con
 GrammarBasePtr GrammarActions::beginEnum(const GrammarBasePtr& local, const GrammarBasePtr& name)
 {
     // No scope is opened: the enumerators belong to the enclosing one.
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     EnumPtr enumeration = s->addEnum(n, flagOf(local), NodeOrigin::Real);
     s->checkMeaningUnchanged(n, enumeration);
@@ -666,7 +716,7 @@ GrammarBasePtr GrammarActions::beginOperation(const GrammarBasePtr& returnType, 
     {
         return nullptr;
     }
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     OperationPtr op = c->addOperation(n, as<Type>(returnType), mode);
     if (!op)
     {
@@ -808,7 +858,7 @@ GrammarBasePtr GrammarActions::thrownException(const GrammarBasePtr& name)
 {
     // The scope is the class or interface: the operation's own scope closed
     // with its parameter list.
-    string n = nameOf(name);
+    const string& n = nameOf(name);
     ContainerPtr s = scope();
     ExceptionPtr x = s->resolveException(n);
     if (!x)

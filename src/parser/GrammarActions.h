@@ -41,8 +41,8 @@ enum class NameRole
 std::string roleText(NameRole);
 
 // The value of a StringTok (identifier, keyword, scoped name); empty for
-// null.
-std::string nameOf(const GrammarBasePtr&);
+// null. The text lives in the record, as long as the parser holds it.
+const std::string& nameOf(const GrammarBasePtr&);
 
 // The value of a mid-rule action that opened the scope of a definition's
 // body. The end of the body closes the scope; when error recovery abandons

@@ -3,9 +3,8 @@
 #include "Grammar.h"
 #include "parser/SyntaxTree.h"
 
-#include <map>
+#include <cstddef>
 #include <string>
-#include <string_view>
 
 using namespace std;
 
@@ -19,67 +18,143 @@ int lowered(unsigned char c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-struct CaseInsensitiveLess
+struct Keyword
 {
-    bool operator()(const string& a, const string& b) const
-    {
-        string::size_type n = a.size() < b.size() ? a.size() : b.size();
-        for (string::size_type i = 0; i < n; ++i)
-        {
-            int ca = lowered(static_cast<unsigned char>(a[i]));
-            int cb = lowered(static_cast<unsigned char>(b[i]));
-            if (ca != cb)
-            {
-                return ca < cb;
-            }
-        }
-        return a.size() < b.size();
-    }
+    const char* word;
+    std::size_t length;
+    int code;
 };
 
-typedef map<string, int, CaseInsensitiveLess> KeywordMap;
+// The keywords with their token codes. Every word the scanner reads is
+// looked up, so the search compares lengths and first letters before any
+// text, and lowers nothing: the entries of one length are few.
+constexpr Keyword keywords[] = {
+    {"module", 6, ZEQ_MODULE},
+    {"class", 5, ZEQ_CLASS},
+    {"interface", 9, ZEQ_INTERFACE},
+    {"exception", 9, ZEQ_EXCEPTION},
+    {"struct", 6, ZEQ_STRUCT},
+    {"sequence", 8, ZEQ_SEQUENCE},
+    {"dictionary", 10, ZEQ_DICTIONARY},
+    {"enum", 4, ZEQ_ENUM},
+    {"out", 3, ZEQ_OUT},
+    {"extends", 7, ZEQ_EXTENDS},
+    {"implements", 10, ZEQ_IMPLEMENTS},
+    {"throws", 6, ZEQ_THROWS},
+    {"void", 4, ZEQ_VOID},
+    {"byte", 4, ZEQ_BYTE},
+    {"bool", 4, ZEQ_BOOL},
+    {"short", 5, ZEQ_SHORT},
+    {"int", 3, ZEQ_INT},
+    {"long", 4, ZEQ_LONG},
+    {"float", 5, ZEQ_FLOAT},
+    {"double", 6, ZEQ_DOUBLE},
+    {"string", 6, ZEQ_STRING},
+    {"Object", 6, ZEQ_OBJECT},
+    {"LocalObject", 11, ZEQ_LOCAL_OBJECT},
+    {"local", 5, ZEQ_LOCAL},
+    {"const", 5, ZEQ_CONST},
+    {"false", 5, ZEQ_FALSE},
+    {"true", 4, ZEQ_TRUE},
+    {"nonmutating", 11, ZEQ_NONMUTATING},
+    {"idempotent", 10, ZEQ_IDEMPOTENT},
+};
 
-// Built on first use and kept for the life of the process; it never changes
-// afterwards, so later parses share it.
-const KeywordMap& keywordMap()
+constexpr bool lengthsMatch()
 {
-    static const KeywordMap table = {
-        {"module", ZEQ_MODULE},
-        {"class", ZEQ_CLASS},
-        {"interface", ZEQ_INTERFACE},
-        {"exception", ZEQ_EXCEPTION},
-        {"struct", ZEQ_STRUCT},
-        {"sequence", ZEQ_SEQUENCE},
-        {"dictionary", ZEQ_DICTIONARY},
-        {"enum", ZEQ_ENUM},
-        {"out", ZEQ_OUT},
-        {"extends", ZEQ_EXTENDS},
-        {"implements", ZEQ_IMPLEMENTS},
-        {"throws", ZEQ_THROWS},
-        {"void", ZEQ_VOID},
-        {"byte", ZEQ_BYTE},
-        {"bool", ZEQ_BOOL},
-        {"short", ZEQ_SHORT},
-        {"int", ZEQ_INT},
-        {"long", ZEQ_LONG},
-        {"float", ZEQ_FLOAT},
-        {"double", ZEQ_DOUBLE},
-        {"string", ZEQ_STRING},
-        {"Object", ZEQ_OBJECT},
-        {"LocalObject", ZEQ_LOCAL_OBJECT},
-        {"local", ZEQ_LOCAL},
-        {"const", ZEQ_CONST},
-        {"false", ZEQ_FALSE},
-        {"true", ZEQ_TRUE},
-        {"nonmutating", ZEQ_NONMUTATING},
-        {"idempotent", ZEQ_IDEMPOTENT},
-    };
-    return table;
+    for (const Keyword& k : keywords)
+    {
+        std::size_t n = 0;
+        while (k.word[n])
+        {
+            ++n;
+        }
+        if (n != k.length)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(lengthsMatch(), "every keyword's length as written");
+
+constexpr std::size_t longestKeyword = 11;
+constexpr std::size_t mostOfOneLength = 6;
+
+// The positions in the table of the keywords of each length.
+struct LengthIndex
+{
+    unsigned char count[longestKeyword + 1] = {};
+    unsigned char entries[longestKeyword + 1][mostOfOneLength] = {};
+};
+
+constexpr bool indexHoldsAll()
+{
+    for (const Keyword& k : keywords)
+    {
+        if (k.length == 0 || k.length > longestKeyword)
+        {
+            return false;
+        }
+        std::size_t same = 0;
+        for (const Keyword& other : keywords)
+        {
+            same += other.length == k.length ? 1 : 0;
+        }
+        if (same > mostOfOneLength)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(indexHoldsAll(), "the length index has room for every keyword");
+
+constexpr LengthIndex makeLengthIndex()
+{
+    LengthIndex index;
+    for (std::size_t i = 0; i < sizeof(keywords) / sizeof(keywords[0]); ++i)
+    {
+        const std::size_t n = keywords[i].length;
+        index.entries[n][index.count[n]++] = static_cast<unsigned char>(i);
+    }
+    return index;
 }
 
-bool endsWith(const string& s, string_view suffix)
+constexpr LengthIndex lengthIndex = makeLengthIndex();
+
+// The keyword that word equals when both are lowered, or null.
+const Keyword* findKeyword(const string& word)
 {
-    return s.size() >= suffix.size() && string_view(s).substr(s.size() - suffix.size()) == suffix;
+    const std::size_t n = word.size();
+    if (n == 0 || n > longestKeyword)
+    {
+        return nullptr;
+    }
+    const int first = lowered(static_cast<unsigned char>(word[0]));
+    for (std::size_t e = 0; e < lengthIndex.count[n]; ++e)
+    {
+        const Keyword& k = keywords[lengthIndex.entries[n][e]];
+        if (lowered(static_cast<unsigned char>(k.word[0])) != first)
+        {
+            continue;
+        }
+        std::size_t i = 1;
+        while (i < n && lowered(static_cast<unsigned char>(k.word[i])) == lowered(static_cast<unsigned char>(word[i])))
+        {
+            ++i;
+        }
+        if (i == n)
+        {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+bool endsWith(const string& s, const char* suffix, std::size_t n)
+{
+    return s.size() >= n && s.compare(s.size() - n, n, suffix, n) == 0;
 }
 
 } // namespace
@@ -91,41 +166,48 @@ void Morv::checkIdentifierForm(const string& name)
         currentUnit->error("illegal underscore in identifier `" + name + "'");
     }
 
-    static const char* const reservedSuffixes[] = {"Helper", "Holder", "Prx", "Ptr"};
-    for (const char* suffix : reservedSuffixes)
+    // Every reserved suffix ends in r or x, which few names do.
+    if (name.empty() || (name.back() != 'r' && name.back() != 'x'))
     {
-        if (endsWith(name, suffix))
+        return;
+    }
+    static const struct
+    {
+        const char* text;
+        std::size_t length;
+    } reservedSuffixes[] = {{"Helper", 6}, {"Holder", 6}, {"Prx", 3}, {"Ptr", 3}};
+    for (const auto& suffix : reservedSuffixes)
+    {
+        if (endsWith(name, suffix.text, suffix.length))
         {
-            currentUnit->error("illegal identifier `" + name + "': `" + suffix + "' suffix is reserved");
+            currentUnit->error("illegal identifier `" + name + "': `" + suffix.text + "' suffix is reserved");
         }
     }
 }
 
 int Morv::lookupKeyword(const string& word, string& keyword)
 {
-    const KeywordMap& table = keywordMap();
-    KeywordMap::const_iterator p = table.find(word);
-    if (p == table.end())
+    const Keyword* k = findKeyword(word);
+    if (!k)
     {
         return 0;
     }
-    keyword = p->first;
-    return p->second;
+    keyword = k->word;
+    return k->code;
 }
 
 int Morv::classifyWord(string& name)
 {
-    string keyword;
-    int code = lookupKeyword(name, keyword);
-    if (code == 0)
+    const Keyword* k = findKeyword(name);
+    if (!k)
     {
         return ZEQ_IDENTIFIER;
     }
-    if (keyword != name)
+    if (name.compare(k->word) != 0)
     {
-        currentUnit->error("illegal identifier: `" + name + "' differs from keyword `" + keyword +
+        currentUnit->error("illegal identifier: `" + name + "' differs from keyword `" + k->word +
                            "' only in capitalization");
-        name = keyword;
+        name = k->word;
     }
-    return code;
+    return k->code;
 }

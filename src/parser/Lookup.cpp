@@ -10,17 +10,41 @@ using namespace Morv;
 namespace
 {
 
-string withoutWhitespace(const string& s)
+bool isWhitespace(char c)
 {
-    string result;
-    for (char c : s)
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The name without whitespace; the name itself, not a copy, when it holds
+// none (names as the grammar makes them never do). storage keeps a copy
+// that was needed.
+const string& withoutWhitespace(const string& s, string& storage)
+{
+    string::size_type i = 0;
+    while (i < s.size() && !isWhitespace(s[i]))
     {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+        ++i;
+    }
+    if (i == s.size())
+    {
+        return s;
+    }
+    storage.assign(s, 0, i);
+    for (; i < s.size(); ++i)
+    {
+        if (!isWhitespace(s[i]))
         {
-            result += c;
+            storage += s[i];
         }
     }
-    return result;
+    return storage;
+}
+
+// Whether scopedName is prefix followed by name.
+bool isJoined(const string& scopedName, const string& prefix, const string& name)
+{
+    return scopedName.size() == prefix.size() + name.size() && scopedName.compare(0, prefix.size(), prefix) == 0 &&
+           scopedName.compare(prefix.size(), string::npos, name) == 0;
 }
 
 } // namespace
@@ -29,8 +53,9 @@ string withoutWhitespace(const string& s)
 
 TypeList Container::resolveType(const string& name, bool report)
 {
+    string storage;
     BuiltinKind kind;
-    if (Builtin::kindOfKeyword(withoutWhitespace(name), kind))
+    if (Builtin::kindOfKeyword(withoutWhitespace(name, storage), kind))
     {
         return TypeList{_unit->builtin(kind)};
     }
@@ -39,14 +64,16 @@ TypeList Container::resolveType(const string& name, bool report)
 
 TypeList Container::resolveUserType(const string& name, bool report)
 {
-    const string s = withoutWhitespace(name);
+    string storage;
+    const string& s = withoutWhitespace(name, storage);
     if (s.size() >= 2 && s[0] == ':')
     {
         return _unit->resolveUserType(s.substr(2), report);
     }
 
-    const string scoped = innerScopePrefix() + s;
-    const ContainedList candidates = _unit->findByScopedName(scoped);
+    // Nothing below adds a definition, so the registry's list can be walked
+    // where it is.
+    const ContainedList& candidates = _unit->findInScope(innerPrefixKey(), s);
     TypeList result;
     for (const ContainedPtr& candidate : candidates)
     {
@@ -55,7 +82,7 @@ TypeList Container::resolveUserType(const string& name, bool report)
         {
             continue;
         }
-        if (report && !_unit->caseSensitive() && candidates.front()->scopedName() != scoped)
+        if (report && !_unit->caseSensitive() && !isJoined(candidates.front()->scopedName(), innerPrefix(), s))
         {
             _unit->error(candidate->kindName() + " name `" + name +
                          "' is capitalized inconsistently with its previous name: `" +
@@ -85,7 +112,7 @@ TypeList Container::resolveUserType(const string& name, bool report)
         return result;
     }
 
-    Contained* self = dynamic_cast<Contained*>(this);
+    Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<Contained>(this);
     if (self)
     {
         return self->container()->resolveUserType(s, report);
@@ -99,21 +126,21 @@ TypeList Container::resolveUserType(const string& name, bool report)
 
 ContainedList Container::resolveName(const string& name, bool report)
 {
-    const string s = withoutWhitespace(name);
+    string storage;
+    const string& s = withoutWhitespace(name, storage);
     if (s.size() >= 2 && s[0] == ':')
     {
         return _unit->resolveName(s.substr(2), report);
     }
 
-    const string scoped = innerScopePrefix() + s;
     ContainedList result;
-    for (const ContainedPtr& candidate : _unit->findByScopedName(scoped))
+    for (const ContainedPtr& candidate : _unit->findInScope(innerPrefixKey(), s))
     {
         if (ClassDefPtr::dynamicCast(candidate))
         {
             continue;
         }
-        if (report && !_unit->caseSensitive() && candidate->scopedName() != scoped)
+        if (report && !_unit->caseSensitive() && !isJoined(candidate->scopedName(), innerPrefix(), s))
         {
             _unit->error(candidate->kindName() + " name `" + name +
                          "' is capitalized inconsistently with its previous name: `" + candidate->scopedName() + "'");
@@ -125,7 +152,7 @@ ContainedList Container::resolveName(const string& name, bool report)
         return result;
     }
 
-    Contained* self = dynamic_cast<Contained*>(this);
+    Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<Contained>(this);
     if (self)
     {
         return self->container()->resolveName(s, report);
@@ -166,7 +193,12 @@ bool Container::checkMeaningUnchanged(const string& name, const ContainedPtr& de
     }
 
     const string::size_type sep = name.find("::");
-    const string first = name.substr(0, sep);
+    string storage;
+    if (sep != string::npos)
+    {
+        storage = name.substr(0, sep);
+    }
+    const string& first = sep == string::npos ? name : storage;
 
     ContainedPtr meaning = definition;
     if (!meaning)
@@ -193,10 +225,10 @@ bool Container::checkMeaningUnchanged(const string& name, const ContainedPtr& de
         }
     }
 
-    auto it = _introducedNames.find(first);
-    if (it == _introducedNames.end())
+    auto it = _introducedNames.lower_bound(first);
+    if (it == _introducedNames.end() || _introducedNames.key_comp()(first, it->first))
     {
-        _introducedNames[first] = meaning;
+        _introducedNames.emplace_hint(it, first, meaning);
         return true;
     }
     if (!_unit->caseSensitive())

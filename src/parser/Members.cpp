@@ -6,7 +6,6 @@
 #include "parser/SyntaxTree.h"
 #include "support/StringUtil.h"
 
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -21,6 +20,44 @@ namespace
 // operation or data member it inherits, in any spelling. False when the
 // addition must stop; a spelling that differs only in case is reported and
 // lets it go on.
+// Whether c holds an operation or data member named name in some spelling.
+bool holdsMemberNamed(const ClassDef& c, const string& name)
+{
+    for (const ContainedPtr& m : c.contents())
+    {
+        if (equalIgnoringCase(m->name(), name) && (OperationPtr::dynamicCast(m) || DataMemberPtr::dynamicCast(m)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether base or any class it reaches holds such a member.
+bool reachesMemberNamed(const ClassDefPtr& base, const string& name)
+{
+    set<const ClassDef*> seen;
+    vector<const ClassDef*> pending{base.get()};
+    while (!pending.empty())
+    {
+        const ClassDef* c = pending.back();
+        pending.pop_back();
+        if (!c || !seen.insert(c).second)
+        {
+            continue;
+        }
+        if (holdsMemberNamed(*c, name))
+        {
+            return true;
+        }
+        for (const ClassDefPtr& b : c->baseClasses())
+        {
+            pending.push_back(b.get());
+        }
+    }
+    return false;
+}
+
 bool checkInheritedNames(const UnitPtr& unit, const ClassDefList& bases, const string& name, const string& memberWord)
 {
     if (!unit->memberNameSeen(name))
@@ -29,6 +66,13 @@ bool checkInheritedNames(const UnitPtr& unit, const ClassDefList& bases, const s
     }
     for (const ClassDefPtr& base : bases)
     {
+        // The members below all belong to base or to a class it reaches;
+        // when none of those has the name in any spelling there is nothing
+        // to report, and the sorted lists need not be made.
+        if (!reachesMemberNamed(base, name))
+        {
+            continue;
+        }
         ContainedList inherited;
         for (const OperationPtr& op : base->allOperations())
         {
@@ -57,39 +101,33 @@ bool checkInheritedNames(const UnitPtr& unit, const ClassDefList& bases, const s
     return true;
 }
 
-// The messages of the first steps every data member and parameter add
-// operation takes; the first two are given the first match.
-struct MemberNameRules
-{
-    function<string(const ContainedPtr&)> redefinition;
-    function<string(const ContainedPtr&)> otherSpelling;
-    string ownName;
-    string sameAsOwnName;
-    string ownNameInOtherCase;
-};
-
-// A match spelled the same, or the name of the container itself, stops the
-// addition (false); another spelling of either is reported and lets it go on.
+// The first steps every data member and parameter add operation takes. A
+// match spelled the same, or the name of the container itself, stops the
+// addition (false); another spelling of either is reported and lets it go
+// on. The messages are made only when they are reported: redefinition and
+// otherSpelling are given the first match.
+template <class Redefinition, class OtherSpelling, class SameAsOwnName, class OwnNameInOtherCase>
 bool checkMemberName(const UnitPtr& unit, const ContainedList& matches, bool matchDiffersInCase, const string& name,
-                     const MemberNameRules& rules)
+                     const string& ownName, const Redefinition& redefinition, const OtherSpelling& otherSpelling,
+                     const SameAsOwnName& sameAsOwnName, const OwnNameInOtherCase& ownNameInOtherCase)
 {
     if (!matches.empty())
     {
         if (!matchDiffersInCase)
         {
-            unit->error(rules.redefinition(matches.front()));
+            unit->error(redefinition(matches.front()));
             return false;
         }
-        unit->error(rules.otherSpelling(matches.front()));
+        unit->error(otherSpelling(matches.front()));
     }
-    if (name == rules.ownName)
+    if (name == ownName)
     {
-        unit->error(rules.sameAsOwnName);
+        unit->error(sameAsOwnName());
         return false;
     }
-    if (!unit->caseSensitive() && equalIgnoringCase(name, rules.ownName))
+    if (!unit->caseSensitive() && equalIgnoringCase(name, ownName))
     {
-        unit->error(rules.ownNameInOtherCase);
+        unit->error(ownNameInOtherCase());
     }
     return true;
 }
@@ -160,7 +198,8 @@ DataMemberPtr ClassDef::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
     const ContainedList matches = matchesOf(name);
-    const MemberNameRules rules = {
+    const bool ok = checkMemberName(
+        _unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, this->name(),
         [&](const ContainedPtr& first)
         { return "redefinition of " + first->kindName() + " `" + first->name() + "' as data member `" + name + "'"; },
         [&](const ContainedPtr& first)
@@ -168,10 +207,13 @@ DataMemberPtr ClassDef::addDataMember(const string& name, const TypePtr& type)
             return "data member `" + name + "' differs only in capitalization from " + first->kindName() + " `" +
                    first->name() + "'";
         },
-        this->name(), "class name `" + name + "' cannot be used as data member name",
-        "data member `" + name + "' differs only in capitalization from enclosing class name `" + this->name() + "'"};
-    if (!checkMemberName(_unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, rules) ||
-        !checkInheritedNames(_unit, _bases, name, "data member"))
+        [&] { return "class name `" + name + "' cannot be used as data member name"; },
+        [&]
+        {
+            return "data member `" + name + "' differs only in capitalization from enclosing class name `" +
+                   this->name() + "'";
+        });
+    if (!ok || !checkInheritedNames(_unit, _bases, name, "data member"))
     {
         return nullptr;
     }
@@ -190,17 +232,20 @@ DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
     const ContainedList matches = matchesOf(name);
-    const MemberNameRules rules = {
-        [&](const ContainedPtr&) { return "redefinition of exception member `" + name + "'"; },
-        [&](const ContainedPtr& first)
-        {
-            return "exception member `" + name + "' differs only in capitalization from exception member `" +
-                   first->name() + "'";
-        },
-        this->name(), "exception name `" + name + "' cannot be used as exception member name",
-        "exception member `" + name + "' differs only in capitalization from enclosing exception name `" +
-            this->name() + "'"};
-    if (!checkMemberName(_unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, rules))
+    if (!checkMemberName(
+            _unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, this->name(),
+            [&](const ContainedPtr&) { return "redefinition of exception member `" + name + "'"; },
+            [&](const ContainedPtr& first)
+            {
+                return "exception member `" + name + "' differs only in capitalization from exception member `" +
+                       first->name() + "'";
+            },
+            [&] { return "exception name `" + name + "' cannot be used as exception member name"; },
+            [&]
+            {
+                return "exception member `" + name +
+                       "' differs only in capitalization from enclosing exception name `" + this->name() + "'";
+            }))
     {
         return nullptr;
     }
@@ -235,14 +280,17 @@ DataMemberPtr Struct::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
     const ContainedList matches = matchesOf(name);
-    const MemberNameRules rules = {
-        [&](const ContainedPtr&) { return "redefinition of struct member `" + name + "'"; },
-        [&](const ContainedPtr& first)
-        { return "member `" + name + "' differs only in capitalization from member `" + first->name() + "'"; },
-        this->name(), "struct name `" + name + "' cannot be used as member name",
-        "struct member `" + name + "' differs only in capitalization from enclosing struct name `" + this->name() +
-            "'"};
-    if (!checkMemberName(_unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, rules))
+    if (!checkMemberName(
+            _unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, this->name(),
+            [&](const ContainedPtr&) { return "redefinition of struct member `" + name + "'"; },
+            [&](const ContainedPtr& first)
+            { return "member `" + name + "' differs only in capitalization from member `" + first->name() + "'"; },
+            [&] { return "struct name `" + name + "' cannot be used as member name"; },
+            [&]
+            {
+                return "struct member `" + name + "' differs only in capitalization from enclosing struct name `" +
+                       this->name() + "'";
+            }))
     {
         return nullptr;
     }
@@ -267,13 +315,17 @@ ParamDeclPtr Operation::addParameter(const string& name, const TypePtr& type, bo
 {
     checkReservedPrefix(name);
     const ContainedList matches = matchesOf(name);
-    const MemberNameRules rules = {
-        [&](const ContainedPtr&) { return "redefinition of parameter `" + name + "'"; },
-        [&](const ContainedPtr& first)
-        { return "parameter `" + name + "' differs only in capitalization from parameter `" + first->name() + "'"; },
-        this->name(), "operation name `" + name + "' cannot be used as parameter name",
-        "parameter `" + name + "' differs only in capitalization from operation name `" + this->name() + "'"};
-    if (!checkMemberName(_unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, rules))
+    if (!checkMemberName(
+            _unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, this->name(),
+            [&](const ContainedPtr&) { return "redefinition of parameter `" + name + "'"; },
+            [&](const ContainedPtr& first) {
+                return "parameter `" + name + "' differs only in capitalization from parameter `" + first->name() + "'";
+            },
+            [&] { return "operation name `" + name + "' cannot be used as parameter name"; },
+            [&] {
+                return "parameter `" + name + "' differs only in capitalization from operation name `" + this->name() +
+                       "'";
+            }))
     {
         return nullptr;
     }

@@ -22,7 +22,7 @@ inline std::string article(const std::string& word)
 
 inline bool equalIgnoringCase(const std::string& a, const std::string& b)
 {
-    return ZeqUtilInternal::lowercase(a) == ZeqUtilInternal::lowercase(b);
+    return ZeqUtilInternal::equalIgnoringCase(a, b);
 }
 
 inline std::string classWord(bool isInterface)

@@ -135,9 +135,20 @@ int Unit::currentLineNumber() const
     return _currentLine;
 }
 
-string Unit::currentFileName() const
+const string& Unit::currentFileName() const
 {
-    return _definitionContextStack.empty() ? string() : _definitionContextStack.back()->fileName();
+    static const string none;
+    return _definitionContextStack.empty() ? none : _definitionContextStack.back()->fileName();
+}
+
+SharedTextPtr Unit::currentFileText()
+{
+    const string& name = currentFileName();
+    if (!_currentFileText || _currentFileText->text != name)
+    {
+        _currentFileText = new SharedText(name);
+    }
+    return _currentFileText;
 }
 
 int Unit::currentIncludeDepth() const

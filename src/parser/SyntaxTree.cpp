@@ -144,7 +144,7 @@ int DefinitionContext::includeDepth() const
     return _includeDepth;
 }
 
-string DefinitionContext::fileName() const
+const string& DefinitionContext::fileName() const
 {
     return _fileName;
 }
@@ -305,16 +305,19 @@ ClassDeclPtr Proxy::classDecl() const
 Contained::Contained(const ContainerPtr& container, const string& name)
     : SyntaxTreeBase(container->unit()), _container(container), _name(name), _includeLevel(0)
 {
-    ContainedPtr outer = ContainedPtr::dynamicCast(_container);
+    const Contained* outer = ZeqUtil::HandleDetail::rememberedDynamicCast<Contained>(_container.get());
+    const string::size_type outerSize = outer ? outer->scopedName().size() : 0;
+    _scopedName.reserve(outerSize + 2 + _name.size());
     if (outer)
     {
-        _scopedName = outer->scopedName();
+        _scopedName += outer->scopedName();
     }
-    _scopedName += "::" + _name;
+    _scopedName += "::";
+    _scopedName += _name;
 
     if (_unit)
     {
-        _file = _unit->currentFileName();
+        _file = _unit->currentFileText();
         _line = to_string(_unit->currentLineNumber());
         _comment = _unit->takePendingComment();
         _includeLevel = _unit->currentIncludeDepth();
@@ -352,7 +355,8 @@ string Contained::flatScopePrefix() const
 
 const string& Contained::file() const
 {
-    return _file;
+    static const string none;
+    return _file ? _file->text : none;
 }
 
 const string& Contained::line() const

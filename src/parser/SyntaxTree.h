@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Morv
@@ -109,6 +110,19 @@ public:
 };
 
 // ----------------------------------------------------------------------
+// A text that does not change, shared by the nodes that record it: every
+// definition records the name of its file.
+// ----------------------------------------------------------------------
+
+class SharedText : public ZeqUtil::SimpleShared
+{
+public:
+    explicit SharedText(const std::string& t) : text(t) {}
+    const std::string text;
+};
+typedef ZeqUtil::Handle<SharedText> SharedTextPtr;
+
+// ----------------------------------------------------------------------
 // DefinitionContext: facts about one source file being read.
 // ----------------------------------------------------------------------
 
@@ -119,7 +133,7 @@ public:
     ~DefinitionContext() override;
 
     int includeDepth() const;
-    std::string fileName() const;
+    const std::string& fileName() const;
     void setFileName(const std::string&);
     bool definitionSeen() const;
     void markDefinitionSeen();
@@ -367,6 +381,12 @@ protected:
     // definition of this name inside this container would get (every
     // spelling of it unless names are case sensitive).
     ContainedList matchesOf(const std::string& name) const;
+    // innerScopePrefix, and the same lowered as the registry keys it unless
+    // names are case sensitive. Every lookup in this container starts from
+    // them, and neither changes once the node is made, so they are made on
+    // first use (never during construction) and kept.
+    const std::string& innerPrefix() const;
+    const std::string& innerPrefixKey() const;
     // Whether name is another spelling of the name of the first match.
     bool differsInCase(const ContainedPtr& firstMatch, const std::string& name) const;
     // Reserved prefix, redefinition, enclosing modules and (when asked) the
@@ -383,6 +403,11 @@ protected:
 
     ContainedList _contents;
     std::map<std::string, ContainedPtr, CaseInsensitiveLess> _introducedNames;
+
+private:
+    mutable std::string _innerPrefix;
+    mutable std::string _innerPrefixKey;
+    mutable bool _innerPrefixKnown = false;
 };
 
 // ----------------------------------------------------------------------
@@ -427,7 +452,7 @@ protected:
     ContainerPtr _container;
     std::string _name;
     std::string _scopedName;
-    std::string _file;
+    SharedTextPtr _file;
     std::string _line;
     std::string _comment;
     int _includeLevel;
@@ -823,6 +848,10 @@ public:
     // unless names are case sensitive).
     void registerContained(const ContainedPtr&);
     const ContainedList& findByScopedName(const std::string& scopedName) const;
+    // findByScopedName of prefix + name, where the prefix is already in the
+    // form of a registry key (a container's innerPrefixKey); the name is not
+    // copied into a new string.
+    const ContainedList& findInScope(const std::string& prefixKey, const std::string& name) const;
 
     // The names given to members of classes, interfaces and exceptions so
     // far, in every spelling. A new member whose name was never given can
@@ -861,7 +890,10 @@ public:
     void applyLineMarker(const std::string& text);
     void applyLineMarker(const char* text);
     int currentLineNumber() const;
-    std::string currentFileName() const;
+    const std::string& currentFileName() const;
+    // The current file name as a shared text; the same record as long as
+    // the name stays the same.
+    SharedTextPtr currentFileText();
     int currentIncludeDepth() const;
 
     void setPendingComment(const std::string& raw);
@@ -886,6 +918,9 @@ private:
     Unit(bool allowReservedPrefix, bool caseSensitive);
 
     std::string registryKey(const std::string& scopedName) const;
+    // The registry key of a scoped name when names fold case, made in the
+    // storage of _lookupKey.
+    const std::string& findKey(const std::string& scopedName) const;
     void writeDiagnostic(const char* kind, const std::string& message);
     std::string normalizeMarkerName(const std::string& written, bool firstLine);
 
@@ -894,8 +929,21 @@ private:
     // Hashed: every name lookup and every new definition goes through it, and
     // nothing walks it in an order that shows.
     std::unordered_map<std::string, ContainedList> _registry;
+    // The key of the last lookup by findInScope, kept so that its storage
+    // is reused.
+    mutable std::string _lookupKey;
     std::map<BuiltinKind, BuiltinPtr> _builtins;
-    std::set<std::string> _memberNames;
+    // Compared and hashed with letters lowered, so that a name is found in
+    // every spelling without a lowered copy of it.
+    struct CaseInsensitiveHash
+    {
+        std::size_t operator()(const std::string&) const;
+    };
+    struct CaseInsensitiveEqual
+    {
+        bool operator()(const std::string&, const std::string&) const;
+    };
+    std::unordered_set<std::string, CaseInsensitiveHash, CaseInsensitiveEqual> _memberNames;
 
     int _currentLine;
     int _currentIncludeDepth;
@@ -903,6 +951,7 @@ private:
     int _errors;
     std::string _mainFile;
     std::map<std::string, std::string> _fullNameCache;
+    SharedTextPtr _currentFileText;
     std::vector<DefinitionContextPtr> _definitionContextStack;
     // The name each open file was first given by a marker, as written, in
     // step with the context stack; returning markers repeat it.

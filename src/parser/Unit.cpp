@@ -81,18 +81,43 @@ string Unit::registryKey(const string& scopedName) const
 
 void Unit::registerContained(const ContainedPtr& contained)
 {
-    _registry[registryKey(contained->scopedName())].push_back(contained);
+    const string& scopedName = contained->scopedName();
+    _registry.try_emplace(_caseSensitive ? scopedName : findKey(scopedName)).first->second.push_back(contained);
     noteTreeChange();
+}
+
+const string& Unit::findKey(const string& scopedName) const
+{
+    _lookupKey.clear();
+    ZeqUtilInternal::appendLowercase(_lookupKey, scopedName);
+    return _lookupKey;
+}
+
+size_t Unit::CaseInsensitiveHash::operator()(const string& s) const
+{
+    // FNV-1a over the lowered bytes.
+    size_t h = static_cast<size_t>(1469598103934665603ULL);
+    for (char c : s)
+    {
+        const unsigned char b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        h = (h ^ b) * static_cast<size_t>(1099511628211ULL);
+    }
+    return h;
+}
+
+bool Unit::CaseInsensitiveEqual::operator()(const string& a, const string& b) const
+{
+    return ZeqUtilInternal::equalIgnoringCase(a, b);
 }
 
 void Unit::noteMemberName(const string& name)
 {
-    _memberNames.insert(ZeqUtilInternal::lowercase(name));
+    _memberNames.insert(name);
 }
 
 bool Unit::memberNameSeen(const string& name) const
 {
-    return _memberNames.count(ZeqUtilInternal::lowercase(name)) != 0;
+    return _memberNames.count(name) != 0;
 }
 
 uint64_t Unit::treeVersion() const
@@ -109,6 +134,22 @@ const ContainedList& Unit::findByScopedName(const string& scopedName) const
 {
     static const ContainedList none;
     auto it = _registry.find(registryKey(scopedName));
+    return it == _registry.end() ? none : it->second;
+}
+
+const ContainedList& Unit::findInScope(const string& prefixKey, const string& name) const
+{
+    static const ContainedList none;
+    _lookupKey = prefixKey;
+    if (_caseSensitive)
+    {
+        _lookupKey += name;
+    }
+    else
+    {
+        ZeqUtilInternal::appendLowercase(_lookupKey, name);
+    }
+    auto it = _registry.find(_lookupKey);
     return it == _registry.end() ? none : it->second;
 }
 

@@ -70,6 +70,43 @@ string ZeqUtilInternal::lowercase(const string& s)
     return result;
 }
 
+namespace
+{
+
+char folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+void ZeqUtilInternal::appendLowercase(string& out, const string& s)
+{
+    const string::size_type start = out.size();
+    out.resize(start + s.size());
+    char* to = &out[start];
+    for (char c : s)
+    {
+        *to++ = folded(c);
+    }
+}
+
+bool ZeqUtilInternal::equalIgnoringCase(const string& a, const string& b)
+{
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (string::size_type i = 0; i < a.size(); ++i)
+    {
+        if (folded(a[i]) != folded(b[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 string ZeqUtilInternal::trimSpace(const string& s)
 {
     string::size_type first = 0;

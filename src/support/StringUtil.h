@@ -14,6 +14,11 @@ namespace ZeqUtilInternal
 // process locale is.
 std::string lowercase(const std::string&);
 
+// The same folding without making a copy: appends s folded to out, and
+// compares two texts as lowercase would leave them.
+void appendLowercase(std::string& out, const std::string& s);
+bool equalIgnoringCase(const std::string& a, const std::string& b);
+
 // Removes leading and trailing blanks, tabs, carriage returns and line feeds.
 std::string trimSpace(const std::string&);
 

@@ -109,10 +109,45 @@ TEST(TypeNames, EscapeName)
         {"plain", "plain"},
         {"(*__p_v)", "(*__p_v)"},
         {"", ""},
+        // Texts that begin with a colon but are no scoped name: the text
+        // before the first "::" is dropped, a text without one gets "::".
+        {"::", "::"},
+        {":A::B", "::B"},
+        {":A", ":::A"},
+        {":", ":::"},
+        {":::A", ":::A"},
+        {"::A::::int", "::A::::_cpp_int"},
+        {"::int::", "::_cpp_int::"},
+        {"A::int", "A::int"},
+        {"::M::int&", "::M::int&"},
+        {"::M::SPtr&", "::M::SPtr&"},
+        {"::M::reinterpret_cast", "::M::_cpp_reinterpret_cast"},
+        {"::M::reinterpret_castx", "::M::reinterpret_castx"},
+        {"::do::d::o", "::_cpp_do::d::o"},
+        {"::A::B::C::while", "::A::B::C::_cpp_while"},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(escapeName(c.input), c.expected) << c.input;
+    }
+}
+
+TEST(TypeNames, EscapeNameEscapesEveryKeywordInEveryPosition)
+{
+    vector<string> words(begin(oldKeywords), end(oldKeywords));
+    words.insert(words.end(), begin(newKeywords), end(newKeywords));
+    for (const string& w : words)
+    {
+        const string e = "_cpp_" + w;
+        EXPECT_EQ(escapeName("::" + w), "::" + e) << w;
+        EXPECT_EQ(escapeName("::M::" + w), "::M::" + e) << w;
+        EXPECT_EQ(escapeName("::" + w + "::M"), "::" + e + "::M") << w;
+        EXPECT_EQ(escapeName("::" + w + "::" + w), "::" + e + "::" + e) << w;
+        EXPECT_EQ(escapeName(w), e) << w;
+        // Longer and shorter texts with the keyword inside are no keyword.
+        EXPECT_EQ(escapeName("::M::" + w + "Ptr"), "::M::" + w + "Ptr") << w;
+        EXPECT_EQ(escapeName("::M::" + w.substr(0, w.size() - 1)), "::M::" + w.substr(0, w.size() - 1)) << w;
+        EXPECT_EQ(escapeName("::M::_" + w), "::M::_" + w) << w;
     }
 }
 

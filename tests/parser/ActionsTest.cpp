@@ -454,4 +454,70 @@ TEST_F(ActionsTest, ScopesStayInStepWithTheInput)
     }
 }
 
+// Every way a name can be used records what it meant in the scope it was
+// used in, and a later definition there under that name must not mean
+// something else.
+TEST_F(ActionsTest, EveryUseOfANameRecordsItsMeaning)
+{
+    struct Case
+    {
+        const char* what;
+        const char* input;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {"type of an element",
+         "module M { struct T { int x; }; module N { sequence<T> S; struct T { int y; }; }; };",
+         {"`T' has changed meaning"}},
+        {"type used several times",
+         "module M { struct T { int x; }; module N { sequence<T> S; sequence<T> R; dictionary<T, T> D; "
+         "struct T { int y; }; }; };",
+         {"`T' has changed meaning"}},
+        {"types used in a structure of their own",
+         "module M { struct T { int x; }; module N { sequence<T> S; dictionary<string, T> D; "
+         "struct U { T a; T b; }; }; };",
+         {}},
+        {"type in another capitalization",
+         "module M { struct T { int x; }; module N { sequence<t> S; struct T { int y; }; }; };",
+         {"struct name `t' is capitalized inconsistently with its previous name: `::M::T'", "`T' has changed meaning"}},
+        {"first component of a qualified type",
+         "module M { module O { struct T { int x; }; }; module N { sequence<O::T> S; "
+         "module O { struct V { int w; }; }; }; };",
+         {"`O' has changed meaning"}},
+        {"absolute type name",
+         "module M { struct T { int x; }; module N { sequence<::M::T> S; struct T { int y; }; "
+         "sequence<T> R; }; };",
+         {}},
+        {"escaped names of built-in types", "module M { sequence<\\Object> S; sequence<\\int> R; };", {}},
+        {"proxy",
+         "module M { interface I {}; module N { sequence<I*> S; interface I {}; }; };",
+         {"`I' has changed meaning"}},
+        {"base class",
+         "module M { class B {}; module N { class C extends B {}; class B {}; }; };",
+         {"`B' has changed meaning"}},
+        {"base interface",
+         "module M { interface I {}; module N { interface J extends I {}; interface I {}; }; };",
+         {"`I' has changed meaning"}},
+        {"second base interface",
+         "module M { interface I {}; interface J {}; module N { interface K extends J, I {}; interface J {}; }; };",
+         {"`J' has changed meaning"}},
+        {"base exception",
+         "module M { exception E {}; module N { exception F extends E {}; exception E {}; }; };",
+         {"`E' has changed meaning"}},
+        {"thrown exception, recorded in the interface",
+         "module M { exception E {}; module N { interface I { void op() throws E; }; exception E {}; }; };",
+         {}},
+        {"qualified base exception",
+         "module M { exception E {}; module N { exception F extends E {}; }; exception G extends N::F {}; };",
+         {}},
+        {"enumerator as initializer",
+         "module M { enum C { a, b }; module N { const C k = a; enum a { z }; }; };",
+         {"`a' has changed meaning"}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(parse(c.input), c.messages) << c.what;
+    }
+}
+
 } // namespace

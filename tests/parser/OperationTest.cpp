@@ -137,6 +137,33 @@ const MemberCase operationCases[] = {
      true,
      {"operation `X' differs only in capitalization from data member `x', which is defined in a base "
       "interface or class"}},
+    {"operation differing in case from one inherited through two levels",
+     [](MemberTest& t)
+     {
+         ClassDefPtr b = t.m->addClassDef("B", true, {t.a}, false);
+         return bool(t.m->addClassDef("C", true, {b}, false)->addOperation("F", nullptr, {}));
+     },
+     true,
+     {"operation `F' differs only in capitalization from operation `f', which is defined in a base "
+      "interface or class"}},
+    {"data member two classes up, through an interface base",
+     [](MemberTest& t)
+     {
+         ClassDefPtr d = t.m->addClassDef("D", false, {t.base}, false);
+         return bool(t.m->addClassDef("E", false, {d, t.a}, false)->addOperation("x", nullptr, {}));
+     },
+     false,
+     {"operation `x' is already defined as a data member in a base interface or class"}},
+    {"name given elsewhere but not in any base",
+     [](MemberTest& t)
+     {
+         t.m->addClassDef("Other", true, {}, false)->addOperation("h", nullptr, {});
+         ClassDefPtr d = t.m->addClassDef("D", false, {t.base}, false);
+         return bool(t.m->addClassDef("E", true, {t.a}, false)->addOperation("h", nullptr, {})) &&
+                bool(d->addOperation("H", nullptr, {}));
+     },
+     true,
+     {}},
     {"operation of a later base",
      [](MemberTest& t) {
          return bool(t.m->addClassDef("D", false, {t.base, t.a}, false)->addOperation("f", nullptr, {}));

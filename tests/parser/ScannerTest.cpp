@@ -218,6 +218,66 @@ TEST_F(ScannerTest, EveryKeywordHasItsCode)
     EXPECT_EQ(diagnostics.str(), "");
 }
 
+// Any other capitalization of a keyword is that keyword, reported; a word of
+// the same length and first letter that differs elsewhere is a name.
+TEST_F(ScannerTest, KeywordsInOtherCapitalizations)
+{
+    struct Case
+    {
+        string input;
+        int code;
+        string value;
+    };
+    const Case cases[] = {
+        {"Module", ZEQ_MODULE, "module"},
+        {"CLASS", ZEQ_CLASS, "class"},
+        {"Interface", ZEQ_INTERFACE, "interface"},
+        {"exceptioN", ZEQ_EXCEPTION, "exception"},
+        {"Struct", ZEQ_STRUCT, "struct"},
+        {"SEQUENCE", ZEQ_SEQUENCE, "sequence"},
+        {"Dictionary", ZEQ_DICTIONARY, "dictionary"},
+        {"ENUM", ZEQ_ENUM, "enum"},
+        {"OUT", ZEQ_OUT, "out"},
+        {"Extends", ZEQ_EXTENDS, "extends"},
+        {"IMPLEMENTS", ZEQ_IMPLEMENTS, "implements"},
+        {"Throws", ZEQ_THROWS, "throws"},
+        {"VOID", ZEQ_VOID, "void"},
+        {"Byte", ZEQ_BYTE, "byte"},
+        {"BOOL", ZEQ_BOOL, "bool"},
+        {"Short", ZEQ_SHORT, "short"},
+        {"INT", ZEQ_INT, "int"},
+        {"lONG", ZEQ_LONG, "long"},
+        {"Float", ZEQ_FLOAT, "float"},
+        {"DOUBLE", ZEQ_DOUBLE, "double"},
+        {"String", ZEQ_STRING, "string"},
+        {"OBJECT", ZEQ_OBJECT, "Object"},
+        {"LOCALOBJECT", ZEQ_LOCAL_OBJECT, "LocalObject"},
+        {"Local", ZEQ_LOCAL, "local"},
+        {"CONST", ZEQ_CONST, "const"},
+        {"False", ZEQ_FALSE, "false"},
+        {"TRUE", ZEQ_TRUE, "true"},
+        {"NonMutating", ZEQ_NONMUTATING, "nonmutating"},
+        {"IDEMPOTENT", ZEQ_IDEMPOTENT, "idempotent"},
+    };
+    for (const Case& c : cases)
+    {
+        expectOneToken(c.input, c.code, c.value, "",
+                       "t.zeq:1: illegal identifier: `" + c.input + "' differs from keyword `" + c.value +
+                           "' only in capitalization\n");
+    }
+
+    const char* const names[] = {"modulo",       "Clast",   "ou",           "outs",        "in",
+                                 "it",           "lonk",    "LocalObjects", "Localobjekt", "Dictionarx",
+                                 "nonmutatinG_", "Object0", "bytes",        "Bo"};
+    for (const char* n : names)
+    {
+        const string name = n;
+        const string underscore =
+            name.find('_') == string::npos ? "" : "t.zeq:1: illegal underscore in identifier `" + name + "'\n";
+        expectOneToken(name, ZEQ_IDENTIFIER, name, "", underscore);
+    }
+}
+
 TEST_F(ScannerTest, NamedTokenCodesAreFixed)
 {
     EXPECT_EQ(ZEQ_MODULE, 258);
@@ -259,6 +319,11 @@ TEST_F(ScannerTest, IdentifiersAndKeywords)
         {"FooPrx", ZEQ_IDENTIFIER, "FooPrx", "t.zeq:1: illegal identifier `FooPrx': `Prx' suffix is reserved\n"},
         {"FooPtr", ZEQ_IDENTIFIER, "FooPtr", "t.zeq:1: illegal identifier `FooPtr': `Ptr' suffix is reserved\n"},
         {"Ptr", ZEQ_IDENTIFIER, "Ptr", "t.zeq:1: illegal identifier `Ptr': `Ptr' suffix is reserved\n"},
+        {"Helper", ZEQ_IDENTIFIER, "Helper", "t.zeq:1: illegal identifier `Helper': `Helper' suffix is reserved\n"},
+        {"Box", ZEQ_IDENTIFIER, "Box", ""},
+        {"Order", ZEQ_IDENTIFIER, "Order", ""},
+        {"Px", ZEQ_IDENTIFIER, "Px", ""},
+        {"r", ZEQ_IDENTIFIER, "r", ""},
         {"FooPTR", ZEQ_IDENTIFIER, "FooPTR", ""},
         {"Fooptr", ZEQ_IDENTIFIER, "Fooptr", ""},
         {"a_Ptr", ZEQ_IDENTIFIER, "a_Ptr",
@@ -449,6 +514,12 @@ TEST_F(ScannerTest, LineCounting)
         {"a\n#line 20\nb\nc", {1, 20, 21}},
         {"#line 5 \"t.zeq\"\n\na", {6}},
         {"/* x */# 7\na", {1, 1, 2}},
+        // Runs of blanks between tokens, around newlines and before a #.
+        {"a  \t \v\f \r  \n \n\t  b", {1, 3}},
+        {"a \n\n\n    \n b  c", {1, 5, 5}},
+        {"  \n# 5\na", {5}},
+        {"  # 5\na", {1, 1, 2}},
+        {"\t#line 5\na", {1, 1, 1, 2}},
     };
     for (const Case& c : cases)
     {

@@ -73,6 +73,53 @@ TEST(StringUtil, Lowercase)
     }
 }
 
+TEST(StringUtil, AppendLowercaseKeepsWhatIsThere)
+{
+    struct Case
+    {
+        const char* before;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", "", ""},
+        {"::A::", "BcD", "::A::bcd"},
+        {"", "ModUle_9Z", "module_9z"},
+        {"X", "\xC3\x84@[`{", "X\xC3\x84@[`{"},
+    };
+    for (const Case& c : cases)
+    {
+        string s = c.before;
+        appendLowercase(s, c.in);
+        EXPECT_EQ(s, c.out) << c.in;
+    }
+}
+
+TEST(StringUtil, EqualIgnoringCase)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"", "", true},
+        {"abc", "ABC", true},
+        {"Module", "mODULE", true},
+        {"abc", "abcd", false},
+        {"abcd", "abc", false},
+        {"abc", "abd", false},
+        {"@", "`", false}, // neighbours of the letter ranges
+        {"[", "{", false},
+        {"\xC3\x84", "\xC3\xA4", false}, // bytes above ASCII are compared as they are
+        {"a_1", "A_1", true},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(equalIgnoringCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(equalIgnoringCase(c.a, c.b), lowercase(c.a) == lowercase(c.b)) << c.a << " " << c.b;
+    }
+}
+
 TEST(StringUtil, TrimSpace)
 {
     struct Case
