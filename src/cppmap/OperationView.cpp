@@ -56,3 +56,13 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
     isConst = isConstOperation(op);
     deprecation = deprecationPrefix(op, cls);
 }
+
+const Morv::OperationView& Morv::OperationViewCache::of(const OperationPtr& operation, bool useWide)
+{
+    std::unique_ptr<const OperationView>& view = _views[{operation.get(), useWide}];
+    if (!view)
+    {
+        view = std::make_unique<const OperationView>(operation, useWide);
+    }
+    return *view;
+}

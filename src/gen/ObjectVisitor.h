@@ -2,6 +2,7 @@
 #define MORV_GEN_OBJECTVISITOR_H
 
 #include "cppmap/Metadata.h"
+#include "cppmap/OperationView.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -57,7 +58,10 @@ private:
 class ObjectVisitor : public ParserVisitor
 {
 public:
-    ObjectVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    // With sharedViews, reads the operation views from the generation's
+    // cache, so that each operation is worked out once for all writers.
+    ObjectVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                  OperationViewCache* sharedViews = nullptr);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -81,6 +85,10 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
+    // The views of the generation when it shares them, else this visitor's
+    // own.
+    OperationViewCache _ownViews;
+    OperationViewCache& _views;
 };
 } // namespace Morv
 

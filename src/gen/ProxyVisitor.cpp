@@ -151,8 +151,8 @@ void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
     H << bl << nl << "class " << escapeName(p->name()) << ';';
 }
 
-Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol, OperationViewCache* sharedViews)
+    : H(h), C(c), _dllExport(exportSymbol), _views(sharedViews ? *sharedViews : _ownViews)
 {
 }
 
@@ -253,7 +253,7 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 
 void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
-    const OperationView v(p, _wideStrings.isWide());
+    const OperationView& v = _views.of(p, _wideStrings.isWide());
     writeInlineStubs(v);
     writeCall(v);
     writeAsyncStubs(v);
