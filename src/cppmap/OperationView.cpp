@@ -1,4 +1,5 @@
 #include "cppmap/OperationView.h"
+#include "cppmap/EscapedNames.h"
 
 #include "cppmap/Metadata.h"
 #include "cppmap/MetadataKeys.h"
@@ -28,7 +29,7 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
     {
         ParameterView v;
         v.decl = p;
-        v.name = escapeName(p->name());
+        v.name = Morv::escapedName(p);
         v.inType = inTypeString(p->type(), useWide, p->metadata());
         v.outType = outTypeString(p->type(), useWide, p->metadata());
         v.isOut = p->isOutParam();

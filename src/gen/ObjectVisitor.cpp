@@ -1,4 +1,5 @@
 #include "gen/ObjectVisitor.h"
+#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/OperationView.h"
@@ -49,7 +50,7 @@ void Morv::ObjectDeclVisitor::leaveModule(const ModulePtr&)
 
 void Morv::ObjectDeclVisitor::onClassDecl(const ClassDeclPtr& d)
 {
-    const string name = escapeName(d->name());
+    const string name = escapedName(d);
     H << bl << nl << "class " << name << ";";
     H << nl << _dllExport << "bool operator==(const " << name << "&, const " << name << "&);";
     H << nl << _dllExport << "bool operator<(const " << name << "&, const " << name << "&);";
@@ -96,7 +97,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
 {
     _wideStrings.enter(p);
 
-    const string name = escapeName(p->name());
+    const string name = escapedName(p);
     const ClassDefList bases = p->baseClasses();
 
     H << bl << nl << "class " << _dllExport << name << " : " << ai;
@@ -112,7 +113,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
             {
                 H << "," << nl;
             }
-            H << "virtual public " << escapeName((*q)->scopedName());
+            H << "virtual public " << escapedScopedName((*q));
         }
     }
     H << ri;
@@ -162,8 +163,8 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
 {
-    const string name = escapeName(p->name());
-    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string name = escapedName(p);
+    const string scoped = withoutLeadingColons(escapedScopedName(p));
     const DataMemberList ownMembers = p->dataMembers();
 
     C << bl << nl << scoped << "::" << name << spar;
@@ -217,13 +218,13 @@ bool Morv::ObjectVisitor::writeBaseInitializers(const ClassDefPtr& base)
         }
         args += memberParameter(m);
     }
-    C << nl << escapeName(base->scopedName()) << "(" << args << ")" << nl;
+    C << nl << escapedScopedName(base) << "(" << args << ")" << nl;
     return true;
 }
 
 void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string scoped = withoutLeadingColons(escapedScopedName(p));
     const string array = typeIdArray(p);
     const vector<string> ids = typeIdList(p);
     const size_t own = ownTypeIdIndex(p);
@@ -299,8 +300,8 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 
     C << bl;
     writeDirective(C, "#ifndef ZEQE_PURE_CLIENT");
-    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapeName(op->scopePrefix()))
-      << dispatchFunction(name) << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
+    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapedScopePrefix(op)) << dispatchFunction(name)
+      << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
     C << sb;
     C << nl << "__checkMode(" << operationModeString(op->mode()) << ", __current.mode);";
     if (!inParams.empty())
@@ -338,7 +339,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
         C << eb;
         for (const ExceptionPtr& ex : sortedThrows(op))
         {
-            C << nl << "catch(const " << escapeName(ex->scopedName()) << "& __ex)" << sb;
+            C << nl << "catch(const " << escapedScopedName(ex) << "& __ex)" << sb;
             C << nl << "__os->write(__ex);";
             C << nl << "return ::Zeq::DispatchUserException;";
             C << eb;
@@ -371,7 +372,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
         {
             writeFactory(p);
         }
-        H << dec << bl << nl << "protected:" << inc << bl << nl << "virtual ~" << escapeName(p->name()) << "() {}";
+        H << dec << bl << nl << "protected:" << inc << bl << nl << "virtual ~" << escapedName(p) << "() {}";
         inProtectedSection = true;
     }
     writeDataMembers(p, inProtectedSection);
@@ -386,7 +387,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
 // inherited from the runtime's object.
 void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string scoped = withoutLeadingColons(escapedScopedName(p));
     const string array = dispatchNameArray(p);
     const vector<string> names = dispatchOperationNames(p);
     const string notExist =
@@ -432,9 +433,9 @@ void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string scoped = withoutLeadingColons(escapedScopedName(p));
     const ClassDefPtr base = baseClassOf(p);
-    const string baseName = base ? escapeName(base->scopedName()) : string("::Zeq::Object");
+    const string baseName = base ? escapedScopedName(base) : string("::Zeq::Object");
     const DataMemberList members = p->dataMembers();
 
     H << bl << nl << "virtual void __write(::ZeqInternal::BasicStream*) const;";
@@ -470,7 +471,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
 // only they get a factory, registered for as long as the program runs.
 void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
 {
-    const string scoped = escapeName(p->scopedName());
+    const string scoped = escapedScopedName(p);
     const string factory = factoryClass(p);
 
     H << bl << nl << "static const ::Zeq::ObjectFactoryPtr& zeq_factory();";
@@ -511,8 +512,8 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
 
 void Morv::ObjectVisitor::writeComparisonAndPatch(const ClassDefPtr& p)
 {
-    const string scoped = escapeName(p->scopedName());
-    const string prefix = escapeName(p->scopePrefix());
+    const string scoped = escapedScopedName(p);
+    const string prefix = escapedScopePrefix(p);
     const string plainPrefix = withoutLeadingColons(prefix);
     const string handle = prefix + classHandle(p->name());
 
