@@ -13,7 +13,7 @@ enum Spelling
 {
     Name,   // escapeName(name())
     Scoped, // escapeName(scopedName())
-    Prefix, // escapeName(scopePrefix())
+    Inner,  // escapeName(scopedName()) + "::", the scope prefix of what it holds
     SpellingCount
 };
 
@@ -48,10 +48,14 @@ const string& spellingOf(const Morv::ContainedPtr& definition, Spelling which)
     const unsigned bit = 1u << which;
     if (!(n.made & bit))
     {
-        const string source = which == Name     ? definition->name()
-                              : which == Scoped ? definition->scopedName()
-                                                : definition->scopePrefix();
-        n.spellings[which] = Morv::escapeName(source);
+        if (which == Inner)
+        {
+            n.spellings[Inner] = spellingOf(definition, Scoped) + "::";
+        }
+        else
+        {
+            n.spellings[which] = Morv::escapeName(which == Name ? definition->name() : definition->scopedName());
+        }
         n.made |= bit;
     }
     return n.spellings[which];
@@ -69,7 +73,11 @@ const string& Morv::escapedScopedName(const ContainedPtr& definition)
     return spellingOf(definition, Scoped);
 }
 
+// A scoped name is the container's scoped name, "::" and the name, so the
+// prefix is a spelling of the container, shared by everything it holds.
 const string& Morv::escapedScopePrefix(const ContainedPtr& definition)
 {
-    return spellingOf(definition, Prefix);
+    static const string fileLevel = "::";
+    const ContainedPtr container = ContainedPtr::dynamicCast(definition->container());
+    return container ? spellingOf(container, Inner) : fileLevel;
 }
