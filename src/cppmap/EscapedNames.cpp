@@ -14,6 +14,7 @@ enum Spelling
     Name,   // escapeName(name())
     Scoped, // escapeName(scopedName())
     Inner,  // escapeName(scopedName()) + "::", the scope prefix of what it holds
+    Member, // escapeMemberName()
     SpellingCount
 };
 
@@ -54,7 +55,9 @@ const string& spellingOf(const Morv::ContainedPtr& definition, Spelling which)
         }
         else
         {
-            n.spellings[which] = Morv::escapeName(which == Name ? definition->name() : definition->scopedName());
+            n.spellings[which] = which == Member
+                                     ? Morv::escapeMemberName(definition)
+                                     : Morv::escapeName(which == Name ? definition->name() : definition->scopedName());
         }
         n.made |= bit;
     }
@@ -71,6 +74,11 @@ const string& Morv::escapedName(const ContainedPtr& definition)
 const string& Morv::escapedScopedName(const ContainedPtr& definition)
 {
     return spellingOf(definition, Scoped);
+}
+
+const string& Morv::escapedMemberName(const ContainedPtr& member)
+{
+    return spellingOf(member, Member);
 }
 
 // A scoped name is the container's scoped name, "::" and the name, so the

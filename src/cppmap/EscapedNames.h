@@ -17,6 +17,9 @@ namespace Morv
 const std::string& escapedName(const ContainedPtr& definition);
 // escapeName(definition->scopedName()).
 const std::string& escapedScopedName(const ContainedPtr& definition);
+// escapeMemberName(member): decided by the name and the kind of the
+// container, which never change.
+const std::string& escapedMemberName(const ContainedPtr& member);
 // escapeName(definition->scopePrefix()): "::M::" for a definition in module
 // M, "::" at file level.
 const std::string& escapedScopePrefix(const ContainedPtr& definition);

@@ -3,6 +3,7 @@
 
 #include "cppmap/Metadata.h"
 #include "cppmap/MetadataKeys.h"
+#include "cppmap/RuntimeFacts.h"
 #include "cppmap/TypeNames.h"
 
 using namespace std;
@@ -14,10 +15,10 @@ bool Morv::isConstOperation(const OperationPtr& operation)
 }
 
 Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
-    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapeMemberName(op)),
+    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapedMemberName(op)),
       returnType(op->returnType())
 {
-    const StringList metadata = op->metadata();
+    const StringList& metadata = op->metadata();
     resultType = returnTypeString(returnType, useWide, metadata);
     if (returnType)
     {
@@ -25,7 +26,12 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
         responseTypes.push_back(resultInType);
         responseArgumentNames.push_back("__ret");
     }
-    for (const ParamDeclPtr& p : op->parameters())
+    const ParamDeclList params = op->parameters();
+    parameters.reserve(params.size());
+    signatureTypes.reserve(params.size());
+    signatureDeclarations.reserve(params.size());
+    argumentNames.reserve(params.size());
+    for (const ParamDeclPtr& p : params)
     {
         ParameterView v;
         v.decl = p;
@@ -33,7 +39,6 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
         v.inType = inTypeString(p->type(), useWide, p->metadata());
         v.outType = outTypeString(p->type(), useWide, p->metadata());
         v.isOut = p->isOutParam();
-        parameters.push_back(v);
 
         signatureTypes.push_back(v.signatureType());
         signatureDeclarations.push_back(v.signatureDeclaration());
@@ -51,11 +56,13 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
             inDeclarations.push_back(v.inType + " " + v.name);
             inArgumentNames.push_back(v.name);
         }
+        parameters.push_back(std::move(v));
     }
     isAsynchronous = cls && !cls->isLocal() &&
                      (cls->hasMetadataEntry(MetadataEntry::ami) || op->hasMetadataEntry(MetadataEntry::ami));
     isConst = isConstOperation(op);
     deprecation = deprecationPrefix(op, cls);
+    throws = sortedThrows(op);
 }
 
 const Morv::OperationView& Morv::OperationViewCache::of(const OperationPtr& operation, bool useWide)

@@ -70,6 +70,9 @@ public:
     bool isConst = false;
     // "ZEQ_DEPRECATED_API " or empty (deprecationPrefix).
     std::string deprecation;
+    // The exceptions it may throw, as the handlers catch them
+    // (sortedThrows).
+    ExceptionList throws;
 
     // Pieces of parameter lists, one element per parameter.
     std::vector<std::string> signatureTypes;

@@ -178,7 +178,7 @@ void Morv::AsyncVisitor::writeResponse(const OperationView& v)
 
     C << nl << "try" << sb;
     C << nl << "if(!__ok)" << sb;
-    ExceptionList throws = sortedThrows(p);
+    const ExceptionList& throws = v.throws;
     if (!throws.empty())
     {
         C << nl << "try" << sb;

@@ -9,7 +9,7 @@
 using namespace std;
 using namespace ZeqUtilInternal;
 
-void Morv::writeDirective(Output& out, const string& directive)
+void Morv::writeDirective(Output& out, string_view directive)
 {
     out << zi << nl << directive << ri;
 }
@@ -29,7 +29,7 @@ void Morv::closeNamespace(Output& out)
     out << bl << nl << "}";
 }
 
-void Morv::writeIndentedDirective(Output& out, const string& directive)
+void Morv::writeIndentedDirective(Output& out, string_view directive)
 {
     out << nl << directive;
 }

@@ -189,7 +189,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
             {
                 C << "," << nl;
             }
-            C << escapeMemberName(*q) << "(" << memberParameter(*q) << ")";
+            C << escapedMemberName(*q) << "(" << memberParameter(*q) << ")";
         }
     }
     C << dec << sb << eb;
@@ -337,7 +337,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     if (!throws.empty())
     {
         C << eb;
-        for (const ExceptionPtr& ex : sortedThrows(op))
+        for (const ExceptionPtr& ex : v.throws)
         {
             C << nl << "catch(const " << escapedScopedName(ex) << "& __ex)" << sb;
             C << nl << "__os->write(__ex);";
@@ -446,7 +446,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__os->startWriteMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, StreamDirection::Marshal, {m->type(), escapeMemberName(m), m->metadata()});
+        writeStreamCode(C, StreamDirection::Marshal, {m->type(), escapedMemberName(m), m->metadata()});
     }
     C << nl << "__os->endWriteMorv();";
     C << nl << baseName << "::__write(__os);";
@@ -460,7 +460,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__is->startReadMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, StreamDirection::Unmarshal, {m->type(), escapeMemberName(m), m->metadata()});
+        writeStreamCode(C, StreamDirection::Unmarshal, {m->type(), escapedMemberName(m), m->metadata()});
     }
     C << nl << "__is->endReadMorv();";
     C << nl << baseName << "::__read(__is, true);";
@@ -505,7 +505,7 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
             H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;
             inProtectedSection = isProtected;
         }
-        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapeMemberName(m)
+        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapedMemberName(m)
           << ";";
     }
 }

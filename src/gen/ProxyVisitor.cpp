@@ -330,7 +330,7 @@ void Morv::ProxyVisitor::writeCall(const OperationView& v)
     C << sb;
     C << nl << "if(!__ok)";
     C << sb;
-    const ExceptionList throws = sortedThrows(p);
+    const ExceptionList& throws = v.throws;
     if (throws.empty())
     {
         C << nl << "__outS.is()->throwUnknownUserException();";

@@ -97,7 +97,7 @@ void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, Mo
 {
     for (const Morv::DataMemberPtr& d : members)
     {
-        Morv::writeStreamCode(out, direction, {d->type(), Morv::escapeMemberName(d), d->metadata()});
+        Morv::writeStreamCode(out, direction, {d->type(), Morv::escapedMemberName(d), d->metadata()});
     }
 }
 
@@ -141,7 +141,7 @@ void Morv::TypesVisitor::onDataMember(const DataMemberPtr& d)
 {
     // Array and range entries do not apply to a member (it is a value, not
     // an in parameter): the member is declared as its plain type.
-    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapeMemberName(d) << ';';
+    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapedMemberName(d) << ';';
 }
 
 void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
@@ -173,7 +173,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return true;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string m = escapeMemberName(d);
+        const string& m = escapedMemberName(d);
         C << nl << "if(" << m << " != __rhs." << m << ")" << sb << nl << "return false;" << eb;
     }
     C << nl << "return true;" << eb;
@@ -182,7 +182,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return false;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string m = escapeMemberName(d);
+        const string& m = escapedMemberName(d);
         C << nl << "if(" << m << " < __rhs." << m << ")" << sb << nl << "return true;" << eb;
         C << nl << "else if(__rhs." << m << " < " << m << ")" << sb << nl << "return false;" << eb;
     }
@@ -583,7 +583,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
             {
                 C << ",";
             }
-            C << nl << escapeMemberName(*p) << "(" << memberParameter(*p) << ")";
+            C << nl << escapedMemberName(*p) << "(" << memberParameter(*p) << ")";
         }
         C << dec << sb << eb;
     }

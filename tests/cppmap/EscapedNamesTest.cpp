@@ -80,4 +80,31 @@ TEST_F(EscapedNames, LaterTreesGetTheirOwnSpellings)
     }
 }
 
+// The member spelling depends on the kind of the container as well as the
+// name; each member keeps its own.
+TEST_F(EscapedNames, MemberSpellingsAreThoseOfTheMappingOfMembers)
+{
+    struct MemberCase
+    {
+        const char* scopedName;
+        const char* expected;
+    };
+    const MemberCase members[] = {
+        {"::M::C::ProxyType", "_cpp_ProxyType"}, {"::M::C::PointerType", "_cpp_PointerType"},
+        {"::M::S::ProxyType", "ProxyType"},      {"::M::L::toString", "_cpp_toString"},
+        {"::M::E::toString", "toString"},        {"::M::S::switch", "_cpp_switch"},
+    };
+    parse("module M { class C { int ProxyType; int PointerType; }; struct S { int ProxyType; int switch; };"
+          " local exception L { string toString; }; exception E { string toString; }; };");
+    for (const MemberCase& c : members)
+    {
+        const ContainedPtr m = find<Contained>(c.scopedName);
+        ASSERT_TRUE(m) << c.scopedName;
+        EXPECT_EQ(escapedMemberName(m), c.expected) << c.scopedName;
+        EXPECT_EQ(escapedMemberName(m), escapeMemberName(m)) << c.scopedName;
+        // The plain spelling of the same node stays the plain escaping.
+        EXPECT_EQ(escapedName(m), escapeName(m->name())) << c.scopedName;
+    }
+}
+
 } // namespace
