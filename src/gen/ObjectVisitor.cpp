@@ -227,7 +227,7 @@ void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
     const string scoped = withoutLeadingColons(escapedScopedName(p));
     const string array = typeIdArray(p);
     const vector<string> ids = typeIdList(p);
-    const size_t own = ownTypeIdIndex(p);
+    const size_t own = ownTypeIdIndex(p, ids);
 
     C << bl << nl << "static const ::std::string " << array << "[" << ids.size() << "] =" << sb;
     for (vector<string>::const_iterator q = ids.begin(); q != ids.end(); ++q)

@@ -10,6 +10,7 @@
 #include "gen/GenUtil.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace std;
@@ -76,18 +77,18 @@ bool standardNamespaceHidden(const Morv::ClassDefPtr& p)
 
 void writeFactoryOperations(Output& H, const string& name, bool qualifyStandardNamespace)
 {
-    string openGuard;
+    string_view openGuard;
     for (const FactoryOperation& f : factoryOperations)
     {
-        const string guard = f.guard ? f.guard : "";
+        const string_view guard = f.guard ? f.guard : "";
         if (guard != openGuard && !openGuard.empty())
         {
-            Morv::writeDirective(H, "#endif // " + openGuard);
+            Morv::writeDirective(H, "#endif // " + string(openGuard));
         }
         if (guard != openGuard && !guard.empty())
         {
             H << nl;
-            Morv::writeDirective(H, "#ifdef " + guard);
+            Morv::writeDirective(H, "#ifdef " + string(guard));
             H << nl;
         }
         else
@@ -95,19 +96,24 @@ void writeFactoryOperations(Output& H, const string& name, bool qualifyStandardN
             H << nl << nl;
         }
         openGuard = guard;
-        string suffix = f.suffix;
-        if (qualifyStandardNamespace && suffix.find("std::") != string::npos)
+        H << "::ZeqInternal::ProxyHandle<" << name;
+        const string_view suffix = f.suffix;
+        const string_view::size_type standard = suffix.find("std::");
+        if (qualifyStandardNamespace && standard != string_view::npos)
         {
-            suffix.replace(suffix.find("std::"), 5, "::std::");
+            H << suffix.substr(0, standard) << "::" << suffix.substr(standard);
         }
-        H << "::ZeqInternal::ProxyHandle<" << name << suffix;
+        else
+        {
+            H << suffix;
+        }
         H << sb;
         H << nl << "return dynamic_cast<" << name << f.body;
         H << eb;
     }
     if (!openGuard.empty())
     {
-        Morv::writeDirective(H, "#endif // " + openGuard);
+        Morv::writeDirective(H, "#endif // " + string(openGuard));
     }
 }
 
