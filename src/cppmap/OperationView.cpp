@@ -8,6 +8,27 @@
 
 using namespace std;
 
+namespace
+{
+
+// Type, blank, name, made in one allocation.
+string declaration(const string& type, const string& name)
+{
+    string d;
+    d.reserve(type.size() + 1 + name.size());
+    d += type;
+    d += ' ';
+    d += name;
+    return d;
+}
+
+} // namespace
+
+string Morv::ParameterView::signatureDeclaration() const
+{
+    return declaration(signatureType(), name);
+}
+
 bool Morv::isConstOperation(const OperationPtr& operation)
 {
     return operation->mode() == OperationMode::Nonmutating ||
@@ -41,7 +62,7 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
         v.isOut = p->isOutParam();
 
         signatureTypes.push_back(v.signatureType());
-        signatureDeclarations.push_back(v.signatureDeclaration());
+        signatureDeclarations.push_back(declaration(v.signatureType(), v.name));
         argumentNames.push_back(v.name);
         if (v.isOut)
         {
@@ -53,7 +74,7 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
         {
             inParams.push_back(p);
             inTypes.push_back(v.inType);
-            inDeclarations.push_back(v.inType + " " + v.name);
+            inDeclarations.push_back(declaration(v.inType, v.name));
             inArgumentNames.push_back(v.name);
         }
         parameters.push_back(std::move(v));

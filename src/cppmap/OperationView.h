@@ -31,7 +31,7 @@ struct ParameterView
     // parameter, the in form otherwise.
     const std::string& signatureType() const { return isOut ? outType : inType; }
     // Type, blank, name.
-    std::string signatureDeclaration() const { return signatureType() + " " + name; }
+    std::string signatureDeclaration() const;
 };
 
 // Whether the servant's functions for the operation are const: its mode as

@@ -266,25 +266,18 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     const ParamDeclList& inParams = v.inParams;
     const ParamDeclList& outParams = v.outParams;
 
-    // One text each, not a parameter list of the writer: the declaration
-    // and the call stand on one line with the current-context parameter.
-    string signature = "(";
-    for (const string& type : v.signatureTypes)
-    {
-        signature += type + ", ";
-    }
-    signature += "const ::Zeq::Current& = ::Zeq::Current())";
-    string args = "(";
-    for (const string& arg : v.argumentNames)
-    {
-        args += arg + ", ";
-    }
-    args += "__current)";
-
-    const string isConst = v.isConst ? " const" : "";
+    const char* const isConst = v.isConst ? " const" : "";
     const ExceptionList throws = op->throwsList();
 
-    H << bl << nl << v.deprecation << "virtual " << retS << " " << v.escapedName << signature << isConst << " = 0;";
+    // Written as plain text, not as a parameter list of the writer: the
+    // declaration and the call stand on one line with the current-context
+    // parameter.
+    H << bl << nl << v.deprecation << "virtual " << retS << " " << v.escapedName << "(";
+    for (const string& type : v.signatureTypes)
+    {
+        H << type << ", ";
+    }
+    H << "const ::Zeq::Current& = ::Zeq::Current())" << isConst << " = 0;";
 
     // A local object is called only in its own process: it is never
     // dispatched, and its operations may take local types, which have no
@@ -328,7 +321,12 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     {
         C << retS << " __ret = ";
     }
-    C << v.escapedName << args << ";";
+    C << v.escapedName << "(";
+    for (const string& arg : v.argumentNames)
+    {
+        C << arg << ", ";
+    }
+    C << "__current);";
     writeParamsMarshal(C, outParams, op->returnType(), op->metadata(), false);
     if (op->outputsCarryClasses())
     {
