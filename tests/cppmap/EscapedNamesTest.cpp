@@ -1,6 +1,6 @@
-// The remembered spellings of a definition's names must be exactly what
-// escaping its names gives, in every tree, also when a later tree puts
-// other definitions where the nodes of an earlier one were.
+// The spellings of a definition's names must be exactly what escaping its
+// names gives, in every tree, also when a later tree puts other definitions
+// where the nodes of an earlier one were.
 
 #include "cppmap/EscapedNames.h"
 #include "common/TreeFixture.h"
@@ -48,7 +48,7 @@ TEST_F(EscapedNames, SpellingsAreThoseOfEscaping)
         parse(c.schema);
         const ContainedPtr d = find<Contained>(c.scopedName);
         ASSERT_TRUE(d) << c.scopedName;
-        // Asked twice: the second answer comes from what the first left.
+        // Asked twice: a second answer must not differ from the first.
         for (int round = 0; round < 2; ++round)
         {
             EXPECT_EQ(escapedName(d), c.name) << c.scopedName;
@@ -59,8 +59,8 @@ TEST_F(EscapedNames, SpellingsAreThoseOfEscaping)
 }
 
 // Trees of the same shape parsed one after the other tend to reuse the
-// addresses of the nodes before them; a spelling remembered for a node of
-// an earlier tree must never be given for a node of a later one.
+// addresses of the nodes before them; a spelling made for a node of an
+// earlier tree must never be given for a node of a later one.
 TEST_F(EscapedNames, LaterTreesGetTheirOwnSpellings)
 {
     const char* const names[] = {"plain", "delete", "other", "while", "more"};
