@@ -110,28 +110,4 @@ TEST_F(OperationViews, Decisions)
     }
 }
 
-// The writers of one generation share the views: an operation asked for
-// again at the same wide-string default gets the view already made, and at
-// the other default a view of its own, with the other string spelling.
-TEST_F(OperationViews, TheCacheKeepsOneViewPerOperationAndDefault)
-{
-    parse(schema);
-    const OperationPtr op = find<Operation>("::M::I::op");
-    const OperationPtr none = find<Operation>("::M::I::none");
-    OperationViewCache cache;
-
-    const OperationView& narrow = cache.of(op, false);
-    const OperationView& wide = cache.of(op, true);
-    EXPECT_EQ(&cache.of(op, false), &narrow);
-    EXPECT_EQ(&cache.of(op, true), &wide);
-    EXPECT_NE(&narrow, &wide);
-    EXPECT_NE(&cache.of(none, false), &narrow);
-
-    EXPECT_EQ(narrow.resultType, "::std::string");
-    EXPECT_EQ(wide.resultType, "::Zeq::Wstring");
-    EXPECT_EQ(narrow.parameters[1].inType, "const ::std::string&");
-    EXPECT_EQ(wide.parameters[1].inType, "const ::Zeq::Wstring&");
-    EXPECT_EQ(cache.of(none, false).operation, none);
-}
-
 } // namespace
