@@ -85,13 +85,3 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
     deprecation = deprecationPrefix(op, cls);
     throws = sortedThrows(op);
 }
-
-const Morv::OperationView& Morv::OperationViewCache::of(const OperationPtr& operation, bool useWide)
-{
-    std::unique_ptr<const OperationView>& view = _views[{operation.get(), useWide}];
-    if (!view)
-    {
-        view = std::make_unique<const OperationView>(operation, useWide);
-    }
-    return *view;
-}

@@ -10,10 +10,7 @@
 
 #include "parser/SyntaxTree.h"
 
-#include <map>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Morv
@@ -87,20 +84,6 @@ public:
     // the result first ("__ret"), then the out parameters.
     std::vector<std::string> responseTypes;
     std::vector<std::string> responseArgumentNames;
-};
-
-// The views of the operations of one generation. Several writers visit the
-// same operation at the same wide-string default (the servant, the
-// callback, the proxy, the sample), and the view is the most expensive part
-// of each; here it is built on first use and handed out again after that.
-// A view refers to the tree, so the cache must not outlive the unit.
-class OperationViewCache
-{
-public:
-    const OperationView& of(const OperationPtr& operation, bool useWide);
-
-private:
-    std::map<std::pair<const Operation*, bool>, std::unique_ptr<const OperationView>> _views;
 };
 
 } // namespace Morv

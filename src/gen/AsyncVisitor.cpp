@@ -32,8 +32,8 @@ bool isArrayMapped(const Morv::TypePtr& type, const Morv::StringList& metadata)
 
 } // namespace
 
-Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbol, OperationViewCache* sharedViews)
-    : H(h), C(c), _dllExport(exportSymbol), _views(sharedViews ? *sharedViews : _ownViews)
+Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbol)
+    : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
@@ -70,7 +70,7 @@ void Morv::AsyncVisitor::leaveClassDef(const ClassDefPtr&)
 
 void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
 {
-    const OperationView& v = _views.of(p, _wideStrings.isWide());
+    const OperationView v(p, _wideStrings.isWide());
     if (!v.isAsynchronous)
     {
         return;

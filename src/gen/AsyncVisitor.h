@@ -32,10 +32,7 @@ namespace Morv
 class AsyncVisitor : public ParserVisitor
 {
 public:
-    // With sharedViews, reads the operation views from the generation's
-    // cache, so that each operation is worked out once for all writers.
-    AsyncVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
-                 OperationViewCache* sharedViews = nullptr);
+    AsyncVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -57,10 +54,6 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
-    // The views of the generation when it shares them, else this visitor's
-    // own.
-    OperationViewCache _ownViews;
-    OperationViewCache& _views;
 };
 } // namespace Morv
 

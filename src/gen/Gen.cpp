@@ -1,7 +1,6 @@
 #include "gen/Gen.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
-#include "cppmap/OperationView.h"
 #include "cppmap/TypeNames.h"
 #include "gen/AsyncVisitor.h"
 #include "gen/GenUtil.h"
@@ -20,7 +19,6 @@
 #include <cstring>
 #include <iostream>
 #include <sys/stat.h>
-#include <type_traits>
 
 using namespace std;
 using namespace ZeqUtilInternal;
@@ -362,13 +360,10 @@ void Morv::Gen::generate(const UnitPtr& unit)
     // Visitors write the symbol directly in front of a class name or a
     // declaration, so it carries its separating blank.
     const string exportPrefix = _dllExport.empty() ? string() : _dllExport + " ";
-    // Shared by the writers of operations; it refers to the tree, so it
-    // lives no longer than this call.
-    OperationViewCache views;
-    runVisitors(unit, exportPrefix, views);
+    runVisitors(unit, exportPrefix);
     if (_impl)
     {
-        writeSampleFiles(unit, exportPrefix, views);
+        writeSampleFiles(unit, exportPrefix);
     }
 }
 
@@ -464,44 +459,35 @@ void Morv::Gen::writeFrameBlocks(const UnitPtr& unit)
     writeExportMacroBlock(H, _dllExport);
 }
 
-template <class Visitor>
-void Morv::Gen::runVisitor(const UnitPtr& unit, const string& exportPrefix, OperationViewCache& views)
+template <class Visitor> void Morv::Gen::runVisitor(const UnitPtr& unit, const string& exportPrefix)
 {
-    if constexpr (std::is_constructible<Visitor, Output&, Output&, const string&, OperationViewCache*>::value)
-    {
-        Visitor v(H, C, exportPrefix, &views);
-        unit->visit(&v, false);
-    }
-    else
-    {
-        Visitor v(H, C, exportPrefix);
-        unit->visit(&v, false);
-    }
+    Visitor v(H, C, exportPrefix);
+    unit->visit(&v, false);
 }
 
 // Each visitor relies on the declarations of the ones before it: the
 // forward declarations and handles come first so that every name the types,
 // servants and proxies mention is already declared.
-void Morv::Gen::runVisitors(const UnitPtr& unit, const string& exportPrefix, OperationViewCache& views)
+void Morv::Gen::runVisitors(const UnitPtr& unit, const string& exportPrefix)
 {
-    runVisitor<ProxyDeclVisitor>(unit, exportPrefix, views);
-    runVisitor<ObjectDeclVisitor>(unit, exportPrefix, views);
-    runVisitor<ZeqInternalVisitor>(unit, exportPrefix, views);
-    runVisitor<HandleVisitor>(unit, exportPrefix, views);
-    runVisitor<TypesVisitor>(unit, exportPrefix, views);
-    runVisitor<ObjectVisitor>(unit, exportPrefix, views);
-    runVisitor<AsyncVisitor>(unit, exportPrefix, views);
-    runVisitor<ProxyVisitor>(unit, exportPrefix, views);
+    runVisitor<ProxyDeclVisitor>(unit, exportPrefix);
+    runVisitor<ObjectDeclVisitor>(unit, exportPrefix);
+    runVisitor<ZeqInternalVisitor>(unit, exportPrefix);
+    runVisitor<HandleVisitor>(unit, exportPrefix);
+    runVisitor<TypesVisitor>(unit, exportPrefix);
+    runVisitor<ObjectVisitor>(unit, exportPrefix);
+    runVisitor<AsyncVisitor>(unit, exportPrefix);
+    runVisitor<ProxyVisitor>(unit, exportPrefix);
 }
 
-void Morv::Gen::writeSampleFiles(const UnitPtr& unit, const string& exportPrefix, OperationViewCache& views)
+void Morv::Gen::writeSampleFiles(const UnitPtr& unit, const string& exportPrefix)
 {
     writeInclude(implH, _base + "." + _headerExtension);
 
     writeExtraHeaders(implC);
     writeInclude(implC, sampleFileBase(_base) + "." + _headerExtension);
 
-    ImplVisitor v(implH, implC, exportPrefix, _headerExtension, _includePaths, &views);
+    ImplVisitor v(implH, implC, exportPrefix, _headerExtension, _includePaths);
     unit->visit(&v, false);
 }
 

@@ -11,8 +11,6 @@
 namespace Morv
 {
 
-class OperationViewCache;
-
 // The generator for one parsed input file. Construction names and opens the
 // header and the source file (and with the sample flag the two sample
 // files) and writes their prologues; generate() writes the include lines,
@@ -53,10 +51,9 @@ public:
 private:
     void writeRuntimeIncludes(const UnitPtr& unit);
     void writeFrameBlocks(const UnitPtr& unit);
-    void runVisitors(const UnitPtr& unit, const std::string& exportPrefix, OperationViewCache& views);
-    template <class Visitor>
-    void runVisitor(const UnitPtr& unit, const std::string& exportPrefix, OperationViewCache& views);
-    void writeSampleFiles(const UnitPtr& unit, const std::string& exportPrefix, OperationViewCache& views);
+    void runVisitors(const UnitPtr& unit, const std::string& exportPrefix);
+    template <class Visitor> void runVisitor(const UnitPtr& unit, const std::string& exportPrefix);
+    void writeSampleFiles(const UnitPtr& unit, const std::string& exportPrefix);
     void writeInclude(ZeqUtilInternal::Output& out, const std::string& fileName);
     void writeExtraHeaders(ZeqUtilInternal::Output& out);
     std::string headerGuardName(const std::string& fileName) const;

@@ -80,9 +80,8 @@ void collectSampleIncludes(const Morv::ContainerPtr& container, const string& he
 } // namespace
 
 Morv::ImplVisitor::ImplVisitor(Output& h, Output& c, const string&, const string& headerExtension,
-                               const vector<string>& includePaths, OperationViewCache* sharedViews)
-    : H(h), C(c), _headerExtension(headerExtension), _includePaths(includePaths),
-      _views(sharedViews ? *sharedViews : _ownViews)
+                               const vector<string>& includePaths)
+    : H(h), C(c), _headerExtension(headerExtension), _includePaths(includePaths)
 {
 }
 
@@ -153,7 +152,7 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
 
     for (const OperationPtr& op : p->operations())
     {
-        const OperationView& v = _views.of(op, _wideStrings.isWide());
+        const OperationView v(op, _wideStrings.isWide());
         writeDeclaration(v);
         writeDefinition(v, qualifier);
     }

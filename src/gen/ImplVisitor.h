@@ -37,8 +37,7 @@ public:
     // code and are never exported. The header extension and the (absolute)
     // include folders name the sample headers of other files.
     ImplVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
-                const std::string& headerExtension = "h", const std::vector<std::string>& includePaths = {},
-                OperationViewCache* sharedViews = nullptr);
+                const std::string& headerExtension = "h", const std::vector<std::string>& includePaths = {});
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -55,10 +54,6 @@ private:
     std::string _headerExtension;
     std::vector<std::string> _includePaths;
     WideStringScope _wideStrings;
-    // The views of the generation when it shares them, else this visitor's
-    // own.
-    OperationViewCache _ownViews;
-    OperationViewCache& _views;
 };
 } // namespace Morv
 

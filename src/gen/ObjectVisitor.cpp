@@ -61,8 +61,8 @@ void Morv::ObjectDeclVisitor::onOperation(const OperationPtr& op)
     C << bl << nl << "static const ::std::string " << nameConstant(op) << " = \"" << op->name() << "\";";
 }
 
-Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol, OperationViewCache* sharedViews)
-    : H(h), C(c), _dllExport(exportSymbol), _views(sharedViews ? *sharedViews : _ownViews)
+Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol)
+    : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
@@ -259,7 +259,7 @@ void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 {
-    const OperationView& v = _views.of(op, _wideStrings.isWide());
+    const OperationView v(op, _wideStrings.isWide());
     const ClassDefPtr cls = v.cls;
     const string name = op->name();
     const string& retS = v.resultType;

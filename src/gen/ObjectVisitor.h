@@ -2,7 +2,6 @@
 #define MORV_GEN_OBJECTVISITOR_H
 
 #include "cppmap/Metadata.h"
-#include "cppmap/OperationView.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -58,10 +57,7 @@ private:
 class ObjectVisitor : public ParserVisitor
 {
 public:
-    // With sharedViews, reads the operation views from the generation's
-    // cache, so that each operation is worked out once for all writers.
-    ObjectVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
-                  OperationViewCache* sharedViews = nullptr);
+    ObjectVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -85,10 +81,6 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
-    // The views of the generation when it shares them, else this visitor's
-    // own.
-    OperationViewCache _ownViews;
-    OperationViewCache& _views;
 };
 } // namespace Morv
 

@@ -158,8 +158,8 @@ void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
     H << bl << nl << "class " << escapedName(p) << ';';
 }
 
-Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol, OperationViewCache* sharedViews)
-    : H(h), C(c), _dllExport(exportSymbol), _views(sharedViews ? *sharedViews : _ownViews)
+Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol)
+    : H(h), C(c), _dllExport(exportSymbol)
 {
 }
 
@@ -260,7 +260,7 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 
 void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
-    const OperationView& v = _views.of(p, _wideStrings.isWide());
+    const OperationView v(p, _wideStrings.isWide());
     writeInlineStubs(v);
     writeCall(v);
     writeAsyncStubs(v);

@@ -57,10 +57,7 @@ private:
 class ProxyVisitor : public ParserVisitor
 {
 public:
-    // With sharedViews, reads the operation views from the generation's
-    // cache, so that each operation is worked out once for all writers.
-    ProxyVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
-                 OperationViewCache* sharedViews = nullptr);
+    ProxyVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
 
     bool enterUnit(const UnitPtr&) override;
     void leaveUnit(const UnitPtr&) override;
@@ -79,10 +76,6 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
-    // The views of the generation when it shares them, else this visitor's
-    // own.
-    OperationViewCache _ownViews;
-    OperationViewCache& _views;
 };
 } // namespace Morv
 
