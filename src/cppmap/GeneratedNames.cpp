@@ -1,4 +1,5 @@
 #include "cppmap/GeneratedNames.h"
+#include "cppmap/EscapedNames.h"
 
 #include "cppmap/TypeNames.h"
 
@@ -111,12 +112,12 @@ string Morv::asyncStub(const ContainedPtr& operation)
 
 string Morv::writeFunction(const ContainedPtr& definition)
 {
-    return "__write" + escapeName(definition->name());
+    return "__write" + escapedName(definition);
 }
 
 string Morv::readFunction(const ContainedPtr& definition)
 {
-    return "__read" + escapeName(definition->name());
+    return "__read" + escapedName(definition);
 }
 
 string Morv::memberParameter(const ContainedPtr& member)

@@ -1,10 +1,33 @@
 #include "cppmap/OperationView.h"
+#include "cppmap/EscapedNames.h"
 
 #include "cppmap/Metadata.h"
 #include "cppmap/MetadataKeys.h"
+#include "cppmap/RuntimeFacts.h"
 #include "cppmap/TypeNames.h"
 
 using namespace std;
+
+namespace
+{
+
+// Type, blank, name, made in one allocation.
+string declaration(const string& type, const string& name)
+{
+    string d;
+    d.reserve(type.size() + 1 + name.size());
+    d += type;
+    d += ' ';
+    d += name;
+    return d;
+}
+
+} // namespace
+
+string Morv::ParameterView::signatureDeclaration() const
+{
+    return declaration(signatureType(), name);
+}
 
 bool Morv::isConstOperation(const OperationPtr& operation)
 {
@@ -13,10 +36,10 @@ bool Morv::isConstOperation(const OperationPtr& operation)
 }
 
 Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
-    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapeMemberName(op)),
+    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapedMemberName(op)),
       returnType(op->returnType())
 {
-    const StringList metadata = op->metadata();
+    const StringList& metadata = op->metadata();
     resultType = returnTypeString(returnType, useWide, metadata);
     if (returnType)
     {
@@ -24,18 +47,22 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
         responseTypes.push_back(resultInType);
         responseArgumentNames.push_back("__ret");
     }
-    for (const ParamDeclPtr& p : op->parameters())
+    const ParamDeclList params = op->parameters();
+    parameters.reserve(params.size());
+    signatureTypes.reserve(params.size());
+    signatureDeclarations.reserve(params.size());
+    argumentNames.reserve(params.size());
+    for (const ParamDeclPtr& p : params)
     {
         ParameterView v;
         v.decl = p;
-        v.name = escapeName(p->name());
+        v.name = Morv::escapedName(p);
         v.inType = inTypeString(p->type(), useWide, p->metadata());
         v.outType = outTypeString(p->type(), useWide, p->metadata());
         v.isOut = p->isOutParam();
-        parameters.push_back(v);
 
         signatureTypes.push_back(v.signatureType());
-        signatureDeclarations.push_back(v.signatureDeclaration());
+        signatureDeclarations.push_back(declaration(v.signatureType(), v.name));
         argumentNames.push_back(v.name);
         if (v.isOut)
         {
@@ -47,12 +74,14 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
         {
             inParams.push_back(p);
             inTypes.push_back(v.inType);
-            inDeclarations.push_back(v.inType + " " + v.name);
+            inDeclarations.push_back(declaration(v.inType, v.name));
             inArgumentNames.push_back(v.name);
         }
+        parameters.push_back(std::move(v));
     }
     isAsynchronous = cls && !cls->isLocal() &&
                      (cls->hasMetadataEntry(MetadataEntry::ami) || op->hasMetadataEntry(MetadataEntry::ami));
     isConst = isConstOperation(op);
     deprecation = deprecationPrefix(op, cls);
+    throws = sortedThrows(op);
 }

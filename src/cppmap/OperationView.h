@@ -28,7 +28,7 @@ struct ParameterView
     // parameter, the in form otherwise.
     const std::string& signatureType() const { return isOut ? outType : inType; }
     // Type, blank, name.
-    std::string signatureDeclaration() const { return signatureType() + " " + name; }
+    std::string signatureDeclaration() const;
 };
 
 // Whether the servant's functions for the operation are const: its mode as
@@ -67,6 +67,9 @@ public:
     bool isConst = false;
     // "ZEQ_DEPRECATED_API " or empty (deprecationPrefix).
     std::string deprecation;
+    // The exceptions it may throw, as the handlers catch them
+    // (sortedThrows).
+    ExceptionList throws;
 
     // Pieces of parameter lists, one element per parameter.
     std::vector<std::string> signatureTypes;

@@ -32,7 +32,11 @@ vector<string> Morv::typeIdList(const ClassDefPtr& cls)
 
 size_t Morv::ownTypeIdIndex(const ClassDefPtr& cls)
 {
-    const vector<string> ids = typeIdList(cls);
+    return ownTypeIdIndex(cls, typeIdList(cls));
+}
+
+size_t Morv::ownTypeIdIndex(const ClassDefPtr& cls, const vector<string>& ids)
+{
     return static_cast<size_t>(lower_bound(ids.begin(), ids.end(), cls->scopedName()) - ids.begin());
 }
 

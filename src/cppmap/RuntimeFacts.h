@@ -16,8 +16,10 @@ namespace Morv
 // (transitively), its own scoped name and "::Zeq::Object", in byte order
 // without duplicates. Proxies and servants index the same array.
 std::vector<std::string> typeIdList(const ClassDefPtr& cls);
-// The position of the class's own scoped name in typeIdList.
+// The position of the class's own scoped name in typeIdList; the second
+// form takes the list a caller already has.
 std::size_t ownTypeIdIndex(const ClassDefPtr& cls);
+std::size_t ownTypeIdIndex(const ClassDefPtr& cls, const std::vector<std::string>& ids);
 
 // The exceptions an operation declares, in the order their handlers are
 // written: each once, and every derived exception before its bases (so

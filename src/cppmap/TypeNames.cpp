@@ -1,4 +1,5 @@
 #include "cppmap/TypeNames.h"
+#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeDispatch.h"
@@ -383,8 +384,9 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
         type,
         Overloaded{
             [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).value; },
-            [&](const ClassDeclPtr& cl) -> string { return escapeName(classHandle(cl->scopedName())); },
-            [&](const ProxyPtr& proxy) -> string { return escapeName(proxyHandle(proxy->classDecl()->scopedName())); },
+            [&](const ClassDeclPtr& cl) -> string { return escapedScopePrefix(cl) + classHandle(cl->name()); },
+            [&](const ProxyPtr& proxy) -> string
+            { return escapedScopePrefix(proxy->classDecl()) + proxyHandle(proxy->classDecl()->name()); },
             [&](const SequencePtr& seq) -> string
             {
                 // Outside in parameters the array and range entries are
@@ -394,13 +396,13 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
                 const string v = sequenceMetadataValue(metadata, inParam);
                 if (v.empty())
                 {
-                    return escapeName(seq->scopedName());
+                    return escapedScopedName(seq);
                 }
                 if (v == MetadataValue::array || v == MetadataValue::rangeArray)
                 {
                     if (!inParam)
                     {
-                        return escapeName(seq->scopedName());
+                        return escapedScopedName(seq);
                     }
                     const string e = arrayElement(seq);
                     return "::std::pair<const " + e + "*, const " + e + "*>";
@@ -409,7 +411,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
                 {
                     if (!inParam)
                     {
-                        return escapeName(seq->scopedName());
+                        return escapedScopedName(seq);
                     }
                     const string t = rangeContainer(seq, v);
                     return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
@@ -417,7 +419,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
                 return v;
             },
             // Structures, dictionaries, enumerations.
-            [&](const auto& named) -> string { return escapeName(named->scopedName()); },
+            [&](const auto& named) -> string { return escapedScopedName(named); },
             [&](nullptr_t) -> string { return unknownType; },
         });
 }
@@ -429,17 +431,19 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
                          [&](const BuiltinPtr& builtin) -> string
                          { return builtinSpelling(builtin, useWide, metadata).in; },
                          [&](const ClassDeclPtr& cl) -> string
-                         { return "const " + escapeName(classHandle(cl->scopedName()) + "&"); },
-                         [&](const ProxyPtr& proxy) -> string
-                         { return "const " + escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&"); },
+                         { return "const " + escapedScopePrefix(cl) + classHandle(cl->name()) + "&"; },
+                         [&](const ProxyPtr& proxy) -> string {
+                             return "const " + escapedScopePrefix(proxy->classDecl()) +
+                                    proxyHandle(proxy->classDecl()->name()) + "&";
+                         },
                          // An enumeration is passed by value.
-                         [&](const EnumPtr& en) -> string { return escapeName(en->scopedName()); },
+                         [&](const EnumPtr& en) -> string { return escapedScopedName(en); },
                          [&](const SequencePtr& seq) -> string
                          {
                              const string v = sequenceMetadataValue(metadata, true);
                              if (v.empty())
                              {
-                                 return "const " + escapeName(seq->scopedName()) + "&";
+                                 return "const " + escapedScopedName(seq) + "&";
                              }
                              if (v == MetadataValue::array || v == MetadataValue::rangeArray)
                              {
@@ -454,7 +458,7 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
                              return "const " + v + "&";
                          },
                          // Structures and dictionaries.
-                         [&](const auto& named) -> string { return "const " + escapeName(named->scopedName()) + "&"; },
+                         [&](const auto& named) -> string { return "const " + escapedScopedName(named) + "&"; },
                          [&](nullptr_t) -> string { return unknownType; },
                      });
 }
@@ -465,16 +469,16 @@ string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& 
         type,
         Overloaded{
             [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).out; },
-            [&](const ClassDeclPtr& cl) -> string { return escapeName(classHandle(cl->scopedName()) + "&"); },
+            [&](const ClassDeclPtr& cl) -> string { return escapedScopePrefix(cl) + classHandle(cl->name()) + "&"; },
             [&](const ProxyPtr& proxy) -> string
-            { return escapeName(proxyHandle(proxy->classDecl()->scopedName()) + "&"); },
+            { return escapedScopePrefix(proxy->classDecl()) + proxyHandle(proxy->classDecl()->name()) + "&"; },
             [&](const SequencePtr& seq) -> string
             {
                 const string v = sequenceMetadataValue(metadata, false);
-                return v.empty() ? escapeName(seq->scopedName()) + "&" : v + "&";
+                return v.empty() ? escapedScopedName(seq) + "&" : v + "&";
             },
             // Structures, dictionaries, enumerations.
-            [&](const auto& named) -> string { return escapeName(named->scopedName()) + "&"; },
+            [&](const auto& named) -> string { return escapedScopedName(named) + "&"; },
             [&](nullptr_t) -> string { return unknownType; },
         });
 }

@@ -1,4 +1,5 @@
 #include "gen/GenUtil.h"
+#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
 #include "cppmap/MetadataKeys.h"
@@ -8,7 +9,7 @@
 using namespace std;
 using namespace ZeqUtilInternal;
 
-void Morv::writeDirective(Output& out, const string& directive)
+void Morv::writeDirective(Output& out, string_view directive)
 {
     out << zi << nl << directive << ri;
 }
@@ -20,7 +21,7 @@ void Morv::openNamespace(Output& out, const string& name)
 
 void Morv::openModuleNamespace(Output& out, const ModulePtr& module)
 {
-    openNamespace(out, escapeName(module->name()));
+    openNamespace(out, escapedName(module));
 }
 
 void Morv::closeNamespace(Output& out)
@@ -28,7 +29,7 @@ void Morv::closeNamespace(Output& out)
     out << bl << nl << "}";
 }
 
-void Morv::writeIndentedDirective(Output& out, const string& directive)
+void Morv::writeIndentedDirective(Output& out, string_view directive)
 {
     out << nl << directive;
 }
@@ -81,7 +82,7 @@ void writeFactoryRegistration(Output& out, const FactoryRegistration& r)
 
 void Morv::writeObjectFactoryRegistration(Output& out, const ClassDefPtr& cls)
 {
-    const string scoped = escapeName(cls->scopedName());
+    const string scoped = escapedScopedName(cls);
     const string id = scoped + "::zeq_staticId()";
     writeFactoryRegistration(
         out, {cls, "::Zeq::ObjectFactoryPtr", objectFactoryHandle(cls), withoutLeadingColons(scoped),
@@ -91,7 +92,7 @@ void Morv::writeObjectFactoryRegistration(Output& out, const ClassDefPtr& cls)
 
 void Morv::writeExceptionFactoryRegistration(Output& out, const ExceptionPtr& exception)
 {
-    const string scoped = escapeName(exception->scopedName());
+    const string scoped = escapedScopedName(exception);
     const string id = "\"" + exception->scopedName() + "\"";
     writeFactoryRegistration(
         out, {exception, "::ZeqInternal::UserExceptionFactoryPtr", exceptionFactoryHandle(exception),

@@ -8,12 +8,13 @@
 #include "support/OutputUtil.h"
 
 #include <string>
+#include <string_view>
 
 namespace Morv
 {
 
 // A preprocessor line inside indented code: it starts in column 0.
-void writeDirective(ZeqUtilInternal::Output& out, const std::string& directive);
+void writeDirective(ZeqUtilInternal::Output& out, std::string_view directive);
 
 // The header's namespace blocks: the braces stand in column 0 on lines of
 // their own and the body is not indented. A module's namespace is its
@@ -24,7 +25,7 @@ void closeNamespace(ZeqUtilInternal::Output& out);
 
 // A preprocessor line at the current indentation, as the feature guards
 // inside class bodies and between definitions are laid out.
-void writeIndentedDirective(ZeqUtilInternal::Output& out, const std::string& directive);
+void writeIndentedDirective(ZeqUtilInternal::Output& out, std::string_view directive);
 
 // What registers a factory with the runtime's factory table for as long as
 // the program runs: the static handle of the factory object, the class's

@@ -1,5 +1,6 @@
 #include "gen/ImplVisitor.h"
 
+#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/OperationView.h"
 #include "cppmap/TypeDispatch.h"
@@ -130,20 +131,20 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
     _wideStrings.enter(p);
 
     const string name = p->name();
-    const string scope = escapeName(p->scopePrefix());
+    const string scope = escapedScopePrefix(p);
     const string qualifier = scope.substr(2) + sampleClass(name) + "::";
 
     H << bl << nl << "class " << sampleClass(name) << " : " << ai << "virtual public " << escapeName(name);
     for (const ClassDefPtr& base : p->baseClasses())
     {
-        H << ',' << nl << "virtual public " << escapeName(base->scopePrefix());
+        H << ',' << nl << "virtual public " << escapedScopePrefix(base);
         if (base->isAbstract())
         {
             H << sampleClass(base->name());
         }
         else
         {
-            H << escapeName(base->name());
+            H << escapedName(base);
         }
     }
     H << ri;
@@ -227,9 +228,9 @@ void Morv::ImplVisitor::writeReturn(const OperationView& v)
                                        [](const EnumPtr& en) -> string
                                        {
                                            const EnumeratorList enumerators = en->enumerators();
-                                           return enumerators.empty() ? string()
-                                                                      : escapeName(en->scopePrefix()) +
-                                                                            escapeName(enumerators.front()->name());
+                                           return enumerators.empty()
+                                                      ? string()
+                                                      : escapedScopePrefix(en) + escapedName(enumerators.front());
                                        },
                                        // Structures, sequences and dictionaries: a value of the type as
                                        // the result is declared (for a sequence, the array and range

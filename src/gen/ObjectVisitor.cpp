@@ -1,4 +1,5 @@
 #include "gen/ObjectVisitor.h"
+#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/OperationView.h"
@@ -49,7 +50,7 @@ void Morv::ObjectDeclVisitor::leaveModule(const ModulePtr&)
 
 void Morv::ObjectDeclVisitor::onClassDecl(const ClassDeclPtr& d)
 {
-    const string name = escapeName(d->name());
+    const string name = escapedName(d);
     H << bl << nl << "class " << name << ";";
     H << nl << _dllExport << "bool operator==(const " << name << "&, const " << name << "&);";
     H << nl << _dllExport << "bool operator<(const " << name << "&, const " << name << "&);";
@@ -96,7 +97,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
 {
     _wideStrings.enter(p);
 
-    const string name = escapeName(p->name());
+    const string name = escapedName(p);
     const ClassDefList bases = p->baseClasses();
 
     H << bl << nl << "class " << _dllExport << name << " : " << ai;
@@ -112,7 +113,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
             {
                 H << "," << nl;
             }
-            H << "virtual public " << escapeName((*q)->scopedName());
+            H << "virtual public " << escapedScopedName((*q));
         }
     }
     H << ri;
@@ -162,8 +163,8 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
 {
-    const string name = escapeName(p->name());
-    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string name = escapedName(p);
+    const string scoped = withoutLeadingColons(escapedScopedName(p));
     const DataMemberList ownMembers = p->dataMembers();
 
     C << bl << nl << scoped << "::" << name << spar;
@@ -188,7 +189,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
             {
                 C << "," << nl;
             }
-            C << escapeMemberName(*q) << "(" << memberParameter(*q) << ")";
+            C << escapedMemberName(*q) << "(" << memberParameter(*q) << ")";
         }
     }
     C << dec << sb << eb;
@@ -217,16 +218,16 @@ bool Morv::ObjectVisitor::writeBaseInitializers(const ClassDefPtr& base)
         }
         args += memberParameter(m);
     }
-    C << nl << escapeName(base->scopedName()) << "(" << args << ")" << nl;
+    C << nl << escapedScopedName(base) << "(" << args << ")" << nl;
     return true;
 }
 
 void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string scoped = withoutLeadingColons(escapedScopedName(p));
     const string array = typeIdArray(p);
     const vector<string> ids = typeIdList(p);
-    const size_t own = ownTypeIdIndex(p);
+    const size_t own = ownTypeIdIndex(p, ids);
 
     C << bl << nl << "static const ::std::string " << array << "[" << ids.size() << "] =" << sb;
     for (vector<string>::const_iterator q = ids.begin(); q != ids.end(); ++q)
@@ -265,25 +266,18 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     const ParamDeclList& inParams = v.inParams;
     const ParamDeclList& outParams = v.outParams;
 
-    // One text each, not a parameter list of the writer: the declaration
-    // and the call stand on one line with the current-context parameter.
-    string signature = "(";
-    for (const string& type : v.signatureTypes)
-    {
-        signature += type + ", ";
-    }
-    signature += "const ::Zeq::Current& = ::Zeq::Current())";
-    string args = "(";
-    for (const string& arg : v.argumentNames)
-    {
-        args += arg + ", ";
-    }
-    args += "__current)";
-
-    const string isConst = v.isConst ? " const" : "";
+    const char* const isConst = v.isConst ? " const" : "";
     const ExceptionList throws = op->throwsList();
 
-    H << bl << nl << v.deprecation << "virtual " << retS << " " << v.escapedName << signature << isConst << " = 0;";
+    // Written as plain text, not as a parameter list of the writer: the
+    // declaration and the call stand on one line with the current-context
+    // parameter.
+    H << bl << nl << v.deprecation << "virtual " << retS << " " << v.escapedName << "(";
+    for (const string& type : v.signatureTypes)
+    {
+        H << type << ", ";
+    }
+    H << "const ::Zeq::Current& = ::Zeq::Current())" << isConst << " = 0;";
 
     // A local object is called only in its own process: it is never
     // dispatched, and its operations may take local types, which have no
@@ -299,8 +293,8 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 
     C << bl;
     writeDirective(C, "#ifndef ZEQE_PURE_CLIENT");
-    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapeName(op->scopePrefix()))
-      << dispatchFunction(name) << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
+    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapedScopePrefix(op)) << dispatchFunction(name)
+      << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
     C << sb;
     C << nl << "__checkMode(" << operationModeString(op->mode()) << ", __current.mode);";
     if (!inParams.empty())
@@ -327,7 +321,12 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     {
         C << retS << " __ret = ";
     }
-    C << v.escapedName << args << ";";
+    C << v.escapedName << "(";
+    for (const string& arg : v.argumentNames)
+    {
+        C << arg << ", ";
+    }
+    C << "__current);";
     writeParamsMarshal(C, outParams, op->returnType(), op->metadata(), false);
     if (op->outputsCarryClasses())
     {
@@ -336,9 +335,9 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
     if (!throws.empty())
     {
         C << eb;
-        for (const ExceptionPtr& ex : sortedThrows(op))
+        for (const ExceptionPtr& ex : v.throws)
         {
-            C << nl << "catch(const " << escapeName(ex->scopedName()) << "& __ex)" << sb;
+            C << nl << "catch(const " << escapedScopedName(ex) << "& __ex)" << sb;
             C << nl << "__os->write(__ex);";
             C << nl << "return ::Zeq::DispatchUserException;";
             C << eb;
@@ -371,7 +370,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
         {
             writeFactory(p);
         }
-        H << dec << bl << nl << "protected:" << inc << bl << nl << "virtual ~" << escapeName(p->name()) << "() {}";
+        H << dec << bl << nl << "protected:" << inc << bl << nl << "virtual ~" << escapedName(p) << "() {}";
         inProtectedSection = true;
     }
     writeDataMembers(p, inProtectedSection);
@@ -386,7 +385,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
 // inherited from the runtime's object.
 void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string scoped = withoutLeadingColons(escapedScopedName(p));
     const string array = dispatchNameArray(p);
     const vector<string> names = dispatchOperationNames(p);
     const string notExist =
@@ -432,9 +431,9 @@ void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
+    const string scoped = withoutLeadingColons(escapedScopedName(p));
     const ClassDefPtr base = baseClassOf(p);
-    const string baseName = base ? escapeName(base->scopedName()) : string("::Zeq::Object");
+    const string baseName = base ? escapedScopedName(base) : string("::Zeq::Object");
     const DataMemberList members = p->dataMembers();
 
     H << bl << nl << "virtual void __write(::ZeqInternal::BasicStream*) const;";
@@ -445,7 +444,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__os->startWriteMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, StreamDirection::Marshal, {m->type(), escapeMemberName(m), m->metadata()});
+        writeStreamCode(C, StreamDirection::Marshal, {m->type(), escapedMemberName(m), m->metadata()});
     }
     C << nl << "__os->endWriteMorv();";
     C << nl << baseName << "::__write(__os);";
@@ -459,7 +458,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__is->startReadMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, StreamDirection::Unmarshal, {m->type(), escapeMemberName(m), m->metadata()});
+        writeStreamCode(C, StreamDirection::Unmarshal, {m->type(), escapedMemberName(m), m->metadata()});
     }
     C << nl << "__is->endReadMorv();";
     C << nl << baseName << "::__read(__is, true);";
@@ -470,7 +469,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
 // only they get a factory, registered for as long as the program runs.
 void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
 {
-    const string scoped = escapeName(p->scopedName());
+    const string scoped = escapedScopedName(p);
     const string factory = factoryClass(p);
 
     H << bl << nl << "static const ::Zeq::ObjectFactoryPtr& zeq_factory();";
@@ -504,15 +503,15 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
             H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;
             inProtectedSection = isProtected;
         }
-        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapeMemberName(m)
+        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapedMemberName(m)
           << ";";
     }
 }
 
 void Morv::ObjectVisitor::writeComparisonAndPatch(const ClassDefPtr& p)
 {
-    const string scoped = escapeName(p->scopedName());
-    const string prefix = escapeName(p->scopePrefix());
+    const string scoped = escapedScopedName(p);
+    const string prefix = escapedScopePrefix(p);
     const string plainPrefix = withoutLeadingColons(prefix);
     const string handle = prefix + classHandle(p->name());
 

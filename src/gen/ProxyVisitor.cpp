@@ -1,5 +1,6 @@
 #include "gen/ProxyVisitor.h"
 
+#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
 #include "cppmap/OperationView.h"
@@ -9,6 +10,7 @@
 #include "gen/GenUtil.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace std;
@@ -75,18 +77,18 @@ bool standardNamespaceHidden(const Morv::ClassDefPtr& p)
 
 void writeFactoryOperations(Output& H, const string& name, bool qualifyStandardNamespace)
 {
-    string openGuard;
+    string_view openGuard;
     for (const FactoryOperation& f : factoryOperations)
     {
-        const string guard = f.guard ? f.guard : "";
+        const string_view guard = f.guard ? f.guard : "";
         if (guard != openGuard && !openGuard.empty())
         {
-            Morv::writeDirective(H, "#endif // " + openGuard);
+            Morv::writeDirective(H, "#endif // " + string(openGuard));
         }
         if (guard != openGuard && !guard.empty())
         {
             H << nl;
-            Morv::writeDirective(H, "#ifdef " + guard);
+            Morv::writeDirective(H, "#ifdef " + string(guard));
             H << nl;
         }
         else
@@ -94,19 +96,24 @@ void writeFactoryOperations(Output& H, const string& name, bool qualifyStandardN
             H << nl << nl;
         }
         openGuard = guard;
-        string suffix = f.suffix;
-        if (qualifyStandardNamespace && suffix.find("std::") != string::npos)
+        H << "::ZeqInternal::ProxyHandle<" << name;
+        const string_view suffix = f.suffix;
+        const string_view::size_type standard = suffix.find("std::");
+        if (qualifyStandardNamespace && standard != string_view::npos)
         {
-            suffix.replace(suffix.find("std::"), 5, "::std::");
+            H << suffix.substr(0, standard) << "::" << suffix.substr(standard);
         }
-        H << "::ZeqInternal::ProxyHandle<" << name << suffix;
+        else
+        {
+            H << suffix;
+        }
         H << sb;
         H << nl << "return dynamic_cast<" << name << f.body;
         H << eb;
     }
     if (!openGuard.empty())
     {
-        Morv::writeDirective(H, "#endif // " + openGuard);
+        Morv::writeDirective(H, "#endif // " + string(openGuard));
     }
 }
 
@@ -148,7 +155,7 @@ void Morv::ProxyDeclVisitor::leaveModule(const ModulePtr&)
 
 void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
 {
-    H << bl << nl << "class " << escapeName(p->name()) << ';';
+    H << bl << nl << "class " << escapedName(p) << ';';
 }
 
 Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol)
@@ -199,7 +206,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
     }
     _wideStrings.enter(p);
 
-    H << bl << nl << "class " << escapeName(p->name()) << " : ";
+    H << bl << nl << "class " << escapedName(p) << " : ";
     const ClassDefList bases = p->baseClasses();
     if (bases.empty())
     {
@@ -215,7 +222,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
             {
                 H << ',' << nl;
             }
-            H << "virtual public " << proxyClass(escapeName((*q)->scopedName()));
+            H << "virtual public " << proxyClass(escapedScopedName((*q)));
         }
         H << ri;
     }
@@ -226,8 +233,8 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
 
 void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 {
-    const string name = escapeName(p->name());
-    const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopedName())));
+    const string name = escapedName(p);
+    const string qualified = withoutLeadingColons(proxyClass(escapedScopedName(p)));
 
     writeFactoryOperations(H, name, standardNamespaceHidden(p));
 
@@ -292,9 +299,8 @@ void Morv::ProxyVisitor::writeCall(const OperationView& v)
     const string opNameConstant = nameConstant(p);
     const TypePtr& ret = v.returnType;
 
-    C << bl << nl << v.resultType << nl
-      << withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + v.escapedName)) << spar
-      << v.signatureDeclarations << "const ::Zeq::Context* __ctx" << epar;
+    C << bl << nl << v.resultType << nl << withoutLeadingColons(proxyClass(escapedScopePrefix(p) + v.escapedName))
+      << spar << v.signatureDeclarations << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";
     C << nl << "while(true)";
@@ -330,7 +336,7 @@ void Morv::ProxyVisitor::writeCall(const OperationView& v)
     C << sb;
     C << nl << "if(!__ok)";
     C << sb;
-    const ExceptionList throws = sortedThrows(p);
+    const ExceptionList& throws = v.throws;
     if (throws.empty())
     {
         C << nl << "__outS.is()->throwUnknownUserException();";
@@ -343,7 +349,7 @@ void Morv::ProxyVisitor::writeCall(const OperationView& v)
         C << eb;
         for (const ExceptionPtr& e : throws)
         {
-            C << nl << "catch(const " << escapeName(e->scopedName()) << "&)";
+            C << nl << "catch(const " << escapedScopedName(e) << "&)";
             C << sb;
             C << nl << "throw;";
             C << eb;
@@ -415,7 +421,7 @@ void Morv::ProxyVisitor::writeAsyncStubs(const OperationView& v)
         return;
     }
     const OperationPtr& p = v.operation;
-    const string callback = escapeName(v.cls->scopePrefix()) + amiCallbackHandle(v.cls, p) + "&";
+    const string callback = escapedScopePrefix(v.cls) + amiCallbackHandle(v.cls, p) + "&";
 
     writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
     H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes << epar << ';';
@@ -423,7 +429,7 @@ void Morv::ProxyVisitor::writeAsyncStubs(const OperationView& v)
       << "const ::Zeq::Context&" << epar << ';';
     writeIndentedDirective(H, "#endif");
 
-    const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + asyncStub(p)));
+    const string qualified = withoutLeadingColons(proxyClass(escapedScopePrefix(p) + asyncStub(p)));
     writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
     C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << v.inDeclarations << epar;
     C << sb;

@@ -1,4 +1,5 @@
 #include "gen/TypesVisitor.h"
+#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/StreamCode.h"
@@ -96,7 +97,7 @@ void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, Mo
 {
     for (const Morv::DataMemberPtr& d : members)
     {
-        Morv::writeStreamCode(out, direction, {d->type(), Morv::escapeMemberName(d), d->metadata()});
+        Morv::writeStreamCode(out, direction, {d->type(), Morv::escapedMemberName(d), d->metadata()});
     }
 }
 
@@ -132,7 +133,7 @@ bool Morv::TypesVisitor::enterClassDef(const ClassDefPtr&)
 bool Morv::TypesVisitor::enterStruct(const StructPtr& s)
 {
     _wideStrings.enter(s);
-    H << bl << nl << "struct " << escapeName(s->name()) << sb;
+    H << bl << nl << "struct " << escapedName(s) << sb;
     return true;
 }
 
@@ -140,13 +141,13 @@ void Morv::TypesVisitor::onDataMember(const DataMemberPtr& d)
 {
     // Array and range entries do not apply to a member (it is a value, not
     // an in parameter): the member is declared as its plain type.
-    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapeMemberName(d) << ';';
+    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapedMemberName(d) << ';';
 }
 
 void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
 {
-    const string name = escapeName(s->name());
-    const string scoped = withoutLeadingColons(escapeName(s->scopedName()));
+    const string name = escapedName(s);
+    const string scoped = withoutLeadingColons(escapedScopedName(s));
     const DataMemberList members = s->dataMembers();
 
     H << bl << nl << _dllExport << "bool operator==(const " << name << "&) const;";
@@ -172,7 +173,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return true;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string m = escapeMemberName(d);
+        const string& m = escapedMemberName(d);
         C << nl << "if(" << m << " != __rhs." << m << ")" << sb << nl << "return false;" << eb;
     }
     C << nl << "return true;" << eb;
@@ -181,7 +182,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return false;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string m = escapeMemberName(d);
+        const string& m = escapedMemberName(d);
         C << nl << "if(" << m << " < __rhs." << m << ")" << sb << nl << "return true;" << eb;
         C << nl << "else if(__rhs." << m << " < " << m << ")" << sb << nl << "return false;" << eb;
     }
@@ -222,13 +223,13 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
 
 void Morv::TypesVisitor::onEnum(const EnumPtr& e)
 {
-    const string name = escapeName(e->name());
+    const string name = escapedName(e);
     const EnumeratorList enumerators = e->enumerators();
 
     H << bl << nl << "enum " << name << sb;
     for (EnumeratorList::const_iterator p = enumerators.begin(); p != enumerators.end();)
     {
-        H << nl << escapeName((*p)->name());
+        H << nl << escapedName((*p));
         if (++p != enumerators.end())
         {
             H << ',';
@@ -241,8 +242,8 @@ void Morv::TypesVisitor::onEnum(const EnumPtr& e)
         return;
     }
 
-    const string scoped = escapeName(e->scopedName());
-    const string scope = withoutLeadingColons(escapeName(e->scopePrefix()));
+    const string scoped = escapedScopedName(e);
+    const string scope = withoutLeadingColons(escapedScopePrefix(e));
     // The wire width follows from the number of enumerators alone; the
     // count also tells the runtime which values are valid.
     const size_t count = enumerators.size();
@@ -266,7 +267,7 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
 {
     const TypePtr type = c->type();
     const StringList metadata = c->typeMetadata();
-    H << bl << nl << "const " << typeString(type, _wideStrings.isWide(), metadata, true) << ' ' << escapeName(c->name())
+    H << bl << nl << "const " << typeString(type, _wideStrings.isWide(), metadata, true) << ' ' << escapedName(c)
       << " = ";
 
     if (isBuiltinOfKind(type, BuiltinKind::String))
@@ -317,7 +318,7 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
 
 void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 {
-    const string name = escapeName(s->name());
+    const string name = escapedName(s);
     const TypePtr element = s->elementType();
     const string elementType =
         typeString(element, _wideStrings.isWide(), elementSpellingMetadata(element, s->elementMetadata()), true);
@@ -347,8 +348,8 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
         return;
     }
 
-    const string scoped = escapeName(s->scopedName());
-    const string scope = withoutLeadingColons(escapeName(s->scopePrefix()));
+    const string scoped = escapedScopedName(s);
+    const string scope = withoutLeadingColons(escapedScopePrefix(s));
     SequenceReadLoop loop;
     loop.stream = "__is->";
     loop.size = "sz";
@@ -410,7 +411,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 
 void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
 {
-    const string name = escapeName(d->name());
+    const string name = escapedName(d);
     const TypePtr keyType = d->keyType();
     const TypePtr valueType = d->valueType();
     string key = typeString(keyType, _wideStrings.isWide(), elementSpellingMetadata(keyType, d->keyMetadata()), true);
@@ -428,8 +429,8 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
         return;
     }
 
-    const string scoped = escapeName(d->scopedName());
-    const string scope = withoutLeadingColons(escapeName(d->scopePrefix()));
+    const string scoped = escapedScopedName(d);
+    const string scope = withoutLeadingColons(escapedScopePrefix(d));
 
     H << nl << _dllExport << "void " << writeFunction(d) << "(::ZeqInternal::BasicStream*, const " << name << "&);";
     H << nl << _dllExport << "void " << readFunction(d) << "(::ZeqInternal::BasicStream*, " << name << "&);";
@@ -485,15 +486,13 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
 {
     _wideStrings.enter(e);
 
-    const string name = escapeName(e->name());
-    const string scoped = withoutLeadingColons(escapeName(e->scopedName()));
+    const string name = escapedName(e);
+    const string scoped = withoutLeadingColons(escapedScopedName(e));
     const string unscoped = withoutLeadingColons(e->scopedName());
     const string zeqName = nameConstant(e);
     const bool local = e->isLocal();
     const ExceptionPtr base = e->baseException();
-    const string root = base    ? escapeName(base->scopedName())
-                        : local ? "::Zeq::LocalException"
-                                : "::Zeq::UserException";
+    const string root = base ? escapedScopedName(base) : local ? "::Zeq::LocalException" : "::Zeq::UserException";
 
     const DataMemberList own = e->dataMembers();
     const DataMemberList all = e->allDataMembers();
@@ -584,7 +583,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
             {
                 C << ",";
             }
-            C << nl << escapeMemberName(*p) << "(" << memberParameter(*p) << ")";
+            C << nl << escapedMemberName(*p) << "(" << memberParameter(*p) << ")";
         }
         C << dec << sb << eb;
     }
@@ -625,8 +624,8 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
 
 void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
 {
-    const string name = escapeName(e->name());
-    const string fullScoped = escapeName(e->scopedName());
+    const string name = escapedName(e);
+    const string fullScoped = escapedScopedName(e);
     const string scoped = withoutLeadingColons(fullScoped);
     const ExceptionPtr base = e->baseException();
 
@@ -648,7 +647,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << nl << "__os->endWriteMorv();";
         if (base)
         {
-            C << nl << escapeName(base->scopedName()) << "::__write(__os);";
+            C << nl << escapedScopedName(base) << "::__write(__os);";
         }
         C << eb;
 
@@ -659,7 +658,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << nl << "__is->endReadMorv();";
         if (base)
         {
-            C << nl << escapeName(base->scopedName()) << "::__read(__is, true);";
+            C << nl << escapedScopedName(base) << "::__read(__is, true);";
         }
         C << eb;
 
