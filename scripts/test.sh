@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: once with g++, once
 # with clang++, and once with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then fuzzes the translator for a fixed time.
+# then builds the example consumer against an installed copy, compiles the
+# code of a fixed range of random schemas, and fuzzes the translator and the
+# generated readers for a fixed time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
