@@ -1,5 +1,4 @@
 #include "cppmap/GeneratedNames.h"
-#include "cppmap/EscapedNames.h"
 
 #include "cppmap/TypeNames.h"
 
@@ -112,12 +111,12 @@ string Morv::asyncStub(const ContainedPtr& operation)
 
 string Morv::writeFunction(const ContainedPtr& definition)
 {
-    return "__write" + escapedName(definition);
+    return "__write" + escapeName(definition->name());
 }
 
 string Morv::readFunction(const ContainedPtr& definition)
 {
-    return "__read" + escapedName(definition);
+    return "__read" + escapeName(definition->name());
 }
 
 string Morv::memberParameter(const ContainedPtr& member)

@@ -1,5 +1,4 @@
 #include "cppmap/OperationView.h"
-#include "cppmap/EscapedNames.h"
 
 #include "cppmap/Metadata.h"
 #include "cppmap/MetadataKeys.h"
@@ -36,7 +35,7 @@ bool Morv::isConstOperation(const OperationPtr& operation)
 }
 
 Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
-    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapedMemberName(op)),
+    : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapeMemberName(op)),
       returnType(op->returnType())
 {
     const StringList& metadata = op->metadata();
@@ -56,7 +55,7 @@ Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
     {
         ParameterView v;
         v.decl = p;
-        v.name = Morv::escapedName(p);
+        v.name = Morv::escapeName(p->name());
         v.inType = inTypeString(p->type(), useWide, p->metadata());
         v.outType = outTypeString(p->type(), useWide, p->metadata());
         v.isOut = p->isOutParam();

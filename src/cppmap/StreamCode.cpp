@@ -1,5 +1,4 @@
 #include "cppmap/StreamCode.h"
-#include "cppmap/EscapedNames.h"
 
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
@@ -49,7 +48,8 @@ bool plainBuiltin(const TypePtr& type, BuiltinKind& kind)
 // "__write" or "__read", own name.
 string streamFunction(const ContainedPtr& definition, const Pieces& x)
 {
-    return escapedScopePrefix(definition) + (x.marshal ? writeFunction(definition) : readFunction(definition)) + "(";
+    return escapeName(definition->scopePrefix()) + (x.marshal ? writeFunction(definition) : readFunction(definition)) +
+           "(";
 }
 
 // The temporary a byte sequence is read into: the value's expression with
@@ -126,7 +126,7 @@ void writeSequenceMarshal(Output& out, const SequencePtr& seq, const Pieces& x, 
         }
         else
         {
-            t = escapedScopedName(seq);
+            t = escapeName(seq->scopedName());
         }
         out << nl << x.stream() << "writeSize(static_cast< ::Zeq::Int>(ZeqUtilInternal::distance(" << p << ".first, "
             << p << ".second)));";
@@ -315,8 +315,8 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
                       }
                       else
                       {
-                          out << nl << x.stream() << "read(" << escapedScopePrefix(cl) << patchFunction(cl) << ", &"
-                              << x.p << ");";
+                          out << nl << x.stream() << "read(" << escapeName(cl->scopePrefix()) << patchFunction(cl)
+                              << ", &" << x.p << ");";
                       }
                   },
                   [&](const ProxyPtr& proxy)
@@ -328,8 +328,8 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
                       }
                       else
                       {
-                          out << nl << escapedScopePrefix(proxy->classDecl()) << "__read(" << x.a << x.s << ", " << x.p
-                              << ");";
+                          out << nl << escapeName(proxy->classDecl()->scopePrefix()) << "__read(" << x.a << x.s << ", "
+                              << x.p << ");";
                       }
                   },
                   // Always the plain structure: "cpp:class" is ignored by the
@@ -355,7 +355,7 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
                   [&](const DictionaryPtr& dict)
                   { out << nl << streamFunction(dict, x) << x.a << x.s << ", " << x.p << ");"; },
                   [&](const EnumPtr& en)
-                  { out << nl << escapedScopePrefix(en) << "__" << x.f << x.a << x.s << ", " << x.p << ");"; },
+                  { out << nl << escapeName(en->scopePrefix()) << "__" << x.f << x.a << x.s << ", " << x.p << ");"; },
                   [](nullptr_t) {},
               });
 }
@@ -427,7 +427,7 @@ void Morv::writeLocalDeclarations(Output& out, const ParamDeclList& params, cons
     // the mapping, so no local is ever allocated with new.
     for (const ParamDeclPtr& param : params)
     {
-        const string name = escapedName(param);
+        const string name = escapeName(param->name());
         out << nl << typeString(param->type(), useWide, param->metadata(), inParam) << " " << name << ";";
         writeRangeTemporary(param->metadata(), out, param->type(), name, inParam);
     }

@@ -1,5 +1,4 @@
 #include "cppmap/TypeNames.h"
-#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeDispatch.h"
@@ -384,9 +383,9 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
         type,
         Overloaded{
             [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).value; },
-            [&](const ClassDeclPtr& cl) -> string { return escapedScopePrefix(cl) + classHandle(cl->name()); },
+            [&](const ClassDeclPtr& cl) -> string { return escapeName(cl->scopePrefix()) + classHandle(cl->name()); },
             [&](const ProxyPtr& proxy) -> string
-            { return escapedScopePrefix(proxy->classDecl()) + proxyHandle(proxy->classDecl()->name()); },
+            { return escapeName(proxy->classDecl()->scopePrefix()) + proxyHandle(proxy->classDecl()->name()); },
             [&](const SequencePtr& seq) -> string
             {
                 // Outside in parameters the array and range entries are
@@ -396,13 +395,13 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
                 const string v = sequenceMetadataValue(metadata, inParam);
                 if (v.empty())
                 {
-                    return escapedScopedName(seq);
+                    return escapeName(seq->scopedName());
                 }
                 if (v == MetadataValue::array || v == MetadataValue::rangeArray)
                 {
                     if (!inParam)
                     {
-                        return escapedScopedName(seq);
+                        return escapeName(seq->scopedName());
                     }
                     const string e = arrayElement(seq);
                     return "::std::pair<const " + e + "*, const " + e + "*>";
@@ -411,7 +410,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
                 {
                     if (!inParam)
                     {
-                        return escapedScopedName(seq);
+                        return escapeName(seq->scopedName());
                     }
                     const string t = rangeContainer(seq, v);
                     return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
@@ -419,7 +418,7 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
                 return v;
             },
             // Structures, dictionaries, enumerations.
-            [&](const auto& named) -> string { return escapedScopedName(named); },
+            [&](const auto& named) -> string { return escapeName(named->scopedName()); },
             [&](nullptr_t) -> string { return unknownType; },
         });
 }
@@ -431,19 +430,19 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
                          [&](const BuiltinPtr& builtin) -> string
                          { return builtinSpelling(builtin, useWide, metadata).in; },
                          [&](const ClassDeclPtr& cl) -> string
-                         { return "const " + escapedScopePrefix(cl) + classHandle(cl->name()) + "&"; },
+                         { return "const " + escapeName(cl->scopePrefix()) + classHandle(cl->name()) + "&"; },
                          [&](const ProxyPtr& proxy) -> string {
-                             return "const " + escapedScopePrefix(proxy->classDecl()) +
+                             return "const " + escapeName(proxy->classDecl()->scopePrefix()) +
                                     proxyHandle(proxy->classDecl()->name()) + "&";
                          },
                          // An enumeration is passed by value.
-                         [&](const EnumPtr& en) -> string { return escapedScopedName(en); },
+                         [&](const EnumPtr& en) -> string { return escapeName(en->scopedName()); },
                          [&](const SequencePtr& seq) -> string
                          {
                              const string v = sequenceMetadataValue(metadata, true);
                              if (v.empty())
                              {
-                                 return "const " + escapedScopedName(seq) + "&";
+                                 return "const " + escapeName(seq->scopedName()) + "&";
                              }
                              if (v == MetadataValue::array || v == MetadataValue::rangeArray)
                              {
@@ -458,7 +457,7 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
                              return "const " + v + "&";
                          },
                          // Structures and dictionaries.
-                         [&](const auto& named) -> string { return "const " + escapedScopedName(named) + "&"; },
+                         [&](const auto& named) -> string { return "const " + escapeName(named->scopedName()) + "&"; },
                          [&](nullptr_t) -> string { return unknownType; },
                      });
 }
@@ -469,16 +468,17 @@ string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& 
         type,
         Overloaded{
             [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).out; },
-            [&](const ClassDeclPtr& cl) -> string { return escapedScopePrefix(cl) + classHandle(cl->name()) + "&"; },
+            [&](const ClassDeclPtr& cl) -> string
+            { return escapeName(cl->scopePrefix()) + classHandle(cl->name()) + "&"; },
             [&](const ProxyPtr& proxy) -> string
-            { return escapedScopePrefix(proxy->classDecl()) + proxyHandle(proxy->classDecl()->name()) + "&"; },
+            { return escapeName(proxy->classDecl()->scopePrefix()) + proxyHandle(proxy->classDecl()->name()) + "&"; },
             [&](const SequencePtr& seq) -> string
             {
                 const string v = sequenceMetadataValue(metadata, false);
-                return v.empty() ? escapedScopedName(seq) + "&" : v + "&";
+                return v.empty() ? escapeName(seq->scopedName()) + "&" : v + "&";
             },
             // Structures, dictionaries, enumerations.
-            [&](const auto& named) -> string { return escapedScopedName(named) + "&"; },
+            [&](const auto& named) -> string { return escapeName(named->scopedName()) + "&"; },
             [&](nullptr_t) -> string { return unknownType; },
         });
 }

@@ -1,6 +1,5 @@
 #include "gen/AsyncVisitor.h"
 
-#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/OperationView.h"
@@ -91,12 +90,12 @@ void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
 // and the operation-name constants are spelled the same way.
 string Morv::AsyncVisitor::callbackScoped(const OperationView& v)
 {
-    return escapedScopePrefix(v.cls) + amiCallbackClass(v.cls, v.operation);
+    return escapeName(v.cls->scopePrefix()) + amiCallbackClass(v.cls, v.operation);
 }
 
 string Morv::AsyncVisitor::proxyName(const OperationView& v)
 {
-    return escapedScopePrefix(v.cls) + proxyHandle(v.cls->name());
+    return escapeName(v.cls->scopePrefix()) + proxyHandle(v.cls->name());
 }
 
 // The callback receives every value by value or constant reference, so
@@ -186,7 +185,7 @@ void Morv::AsyncVisitor::writeResponse(const OperationView& v)
         C << eb;
         for (const ExceptionPtr& ex : throws)
         {
-            C << nl << "catch(const " << escapedScopedName(ex) << "& __ex)" << sb;
+            C << nl << "catch(const " << escapeName(ex->scopedName()) << "& __ex)" << sb;
             C << nl << "__exception(__ex);";
             C << eb;
         }

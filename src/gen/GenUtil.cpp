@@ -1,5 +1,4 @@
 #include "gen/GenUtil.h"
-#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
 #include "cppmap/MetadataKeys.h"
@@ -21,7 +20,7 @@ void Morv::openNamespace(Output& out, const string& name)
 
 void Morv::openModuleNamespace(Output& out, const ModulePtr& module)
 {
-    openNamespace(out, escapedName(module));
+    openNamespace(out, escapeName(module->name()));
 }
 
 void Morv::closeNamespace(Output& out)
@@ -82,7 +81,7 @@ void writeFactoryRegistration(Output& out, const FactoryRegistration& r)
 
 void Morv::writeObjectFactoryRegistration(Output& out, const ClassDefPtr& cls)
 {
-    const string scoped = escapedScopedName(cls);
+    const string scoped = escapeName(cls->scopedName());
     const string id = scoped + "::zeq_staticId()";
     writeFactoryRegistration(
         out, {cls, "::Zeq::ObjectFactoryPtr", objectFactoryHandle(cls), withoutLeadingColons(scoped),
@@ -92,7 +91,7 @@ void Morv::writeObjectFactoryRegistration(Output& out, const ClassDefPtr& cls)
 
 void Morv::writeExceptionFactoryRegistration(Output& out, const ExceptionPtr& exception)
 {
-    const string scoped = escapedScopedName(exception);
+    const string scoped = escapeName(exception->scopedName());
     const string id = "\"" + exception->scopedName() + "\"";
     writeFactoryRegistration(
         out, {exception, "::ZeqInternal::UserExceptionFactoryPtr", exceptionFactoryHandle(exception),

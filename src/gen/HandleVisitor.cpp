@@ -1,6 +1,5 @@
 #include "gen/HandleVisitor.h"
 
-#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/TypeNames.h"
 #include "gen/GenUtil.h"
@@ -47,14 +46,14 @@ void Morv::ZeqInternalVisitor::leaveUnit(const UnitPtr&)
 
 void Morv::ZeqInternalVisitor::onClassDecl(const ClassDeclPtr& p)
 {
-    const string scoped = escapedScopedName(p);
+    const string scoped = escapeName(p->scopedName());
     H << bl << nl << _dllExport << "::Zeq::Object* upCast(" << scoped << "*);";
     H << nl << _dllExport << "::ZeqProxy::Zeq::Object* upCast(" << proxyClass(scoped) << "*);";
 }
 
 bool Morv::ZeqInternalVisitor::enterClassDef(const ClassDefPtr& p)
 {
-    const string scoped = escapedScopedName(p);
+    const string scoped = escapeName(p->scopedName());
     C << bl << nl << "::Zeq::Object* ZeqInternal::upCast(" << scoped << "* p) { return p; }";
     if (proxyClassDefined(p))
     {
@@ -89,7 +88,7 @@ void Morv::HandleVisitor::leaveModule(const ModulePtr&)
 void Morv::HandleVisitor::onClassDecl(const ClassDeclPtr& p)
 {
     const string name = p->name();
-    const string scoped = escapedScopedName(p);
+    const string scoped = escapeName(p->scopedName());
     H << bl << nl << "typedef ::ZeqInternal::Handle< " << scoped << "> " << classHandle(name) << ";";
     H << nl << "typedef ::ZeqInternal::ProxyHandle< " << proxyClass(scoped) << "> " << proxyHandle(name) << ";";
     H << bl << nl << _dllExport << "void __read(::ZeqInternal::BasicStream*, " << proxyHandle(name) << "&);";
@@ -104,7 +103,7 @@ bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
     {
         return true;
     }
-    const string prefix = escapedScopePrefix(p);
+    const string prefix = escapeName(p->scopePrefix());
     C << bl << nl << "void" << nl << prefix.substr(2) << "__read(::ZeqInternal::BasicStream* __is, " << prefix
       << proxyHandle(p->name()) << "& v)";
     C << sb;
@@ -116,7 +115,7 @@ bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
     C << eb;
     C << nl << "else";
     C << sb;
-    C << nl << "v = new " << proxyClass(escapedScopedName(p)) << ';';
+    C << nl << "v = new " << proxyClass(escapeName(p->scopedName())) << ';';
     C << nl << "v->__copyFrom(proxy);";
     C << eb;
     C << eb;

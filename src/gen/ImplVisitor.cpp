@@ -1,6 +1,5 @@
 #include "gen/ImplVisitor.h"
 
-#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/OperationView.h"
 #include "cppmap/TypeDispatch.h"
@@ -131,20 +130,20 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
     _wideStrings.enter(p);
 
     const string name = p->name();
-    const string scope = escapedScopePrefix(p);
+    const string scope = escapeName(p->scopePrefix());
     const string qualifier = scope.substr(2) + sampleClass(name) + "::";
 
     H << bl << nl << "class " << sampleClass(name) << " : " << ai << "virtual public " << escapeName(name);
     for (const ClassDefPtr& base : p->baseClasses())
     {
-        H << ',' << nl << "virtual public " << escapedScopePrefix(base);
+        H << ',' << nl << "virtual public " << escapeName(base->scopePrefix());
         if (base->isAbstract())
         {
             H << sampleClass(base->name());
         }
         else
         {
-            H << escapedName(base);
+            H << escapeName(base->name());
         }
     }
     H << ri;
@@ -228,9 +227,9 @@ void Morv::ImplVisitor::writeReturn(const OperationView& v)
                                        [](const EnumPtr& en) -> string
                                        {
                                            const EnumeratorList enumerators = en->enumerators();
-                                           return enumerators.empty()
-                                                      ? string()
-                                                      : escapedScopePrefix(en) + escapedName(enumerators.front());
+                                           return enumerators.empty() ? string()
+                                                                      : escapeName(en->scopePrefix()) +
+                                                                            escapeName((enumerators.front())->name());
                                        },
                                        // Structures, sequences and dictionaries: a value of the type as
                                        // the result is declared (for a sequence, the array and range

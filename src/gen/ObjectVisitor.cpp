@@ -1,5 +1,4 @@
 #include "gen/ObjectVisitor.h"
-#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/OperationView.h"
@@ -50,7 +49,7 @@ void Morv::ObjectDeclVisitor::leaveModule(const ModulePtr&)
 
 void Morv::ObjectDeclVisitor::onClassDecl(const ClassDeclPtr& d)
 {
-    const string name = escapedName(d);
+    const string name = escapeName(d->name());
     H << bl << nl << "class " << name << ";";
     H << nl << _dllExport << "bool operator==(const " << name << "&, const " << name << "&);";
     H << nl << _dllExport << "bool operator<(const " << name << "&, const " << name << "&);";
@@ -97,7 +96,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
 {
     _wideStrings.enter(p);
 
-    const string name = escapedName(p);
+    const string name = escapeName(p->name());
     const ClassDefList bases = p->baseClasses();
 
     H << bl << nl << "class " << _dllExport << name << " : " << ai;
@@ -113,7 +112,7 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
             {
                 H << "," << nl;
             }
-            H << "virtual public " << escapedScopedName((*q));
+            H << "virtual public " << escapeName((*q)->scopedName());
         }
     }
     H << ri;
@@ -163,8 +162,8 @@ bool Morv::ObjectVisitor::enterClassDef(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
 {
-    const string name = escapedName(p);
-    const string scoped = withoutLeadingColons(escapedScopedName(p));
+    const string name = escapeName(p->name());
+    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
     const DataMemberList ownMembers = p->dataMembers();
 
     C << bl << nl << scoped << "::" << name << spar;
@@ -189,7 +188,7 @@ void Morv::ObjectVisitor::writeMemberConstructor(const ClassDefPtr& p)
             {
                 C << "," << nl;
             }
-            C << escapedMemberName(*q) << "(" << memberParameter(*q) << ")";
+            C << escapeMemberName(*q) << "(" << memberParameter(*q) << ")";
         }
     }
     C << dec << sb << eb;
@@ -218,13 +217,13 @@ bool Morv::ObjectVisitor::writeBaseInitializers(const ClassDefPtr& base)
         }
         args += memberParameter(m);
     }
-    C << nl << escapedScopedName(base) << "(" << args << ")" << nl;
+    C << nl << escapeName(base->scopedName()) << "(" << args << ")" << nl;
     return true;
 }
 
 void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapedScopedName(p));
+    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
     const string array = typeIdArray(p);
     const vector<string> ids = typeIdList(p);
     const size_t own = ownTypeIdIndex(p, ids);
@@ -293,8 +292,8 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 
     C << bl;
     writeDirective(C, "#ifndef ZEQE_PURE_CLIENT");
-    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapedScopePrefix(op)) << dispatchFunction(name)
-      << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
+    C << nl << "::Zeq::DispatchStatus" << nl << withoutLeadingColons(escapeName(op->scopePrefix()))
+      << dispatchFunction(name) << "(::ZeqInternal::Incoming& __inS, const ::Zeq::Current& __current)" << isConst;
     C << sb;
     C << nl << "__checkMode(" << operationModeString(op->mode()) << ", __current.mode);";
     if (!inParams.empty())
@@ -337,7 +336,7 @@ void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
         C << eb;
         for (const ExceptionPtr& ex : v.throws)
         {
-            C << nl << "catch(const " << escapedScopedName(ex) << "& __ex)" << sb;
+            C << nl << "catch(const " << escapeName(ex->scopedName()) << "& __ex)" << sb;
             C << nl << "__os->write(__ex);";
             C << nl << "return ::Zeq::DispatchUserException;";
             C << eb;
@@ -370,7 +369,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
         {
             writeFactory(p);
         }
-        H << dec << bl << nl << "protected:" << inc << bl << nl << "virtual ~" << escapedName(p) << "() {}";
+        H << dec << bl << nl << "protected:" << inc << bl << nl << "virtual ~" << escapeName(p->name()) << "() {}";
         inProtectedSection = true;
     }
     writeDataMembers(p, inProtectedSection);
@@ -385,7 +384,7 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
 // inherited from the runtime's object.
 void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapedScopedName(p));
+    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
     const string array = dispatchNameArray(p);
     const vector<string> names = dispatchOperationNames(p);
     const string notExist =
@@ -431,9 +430,9 @@ void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
 {
-    const string scoped = withoutLeadingColons(escapedScopedName(p));
+    const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
     const ClassDefPtr base = baseClassOf(p);
-    const string baseName = base ? escapedScopedName(base) : string("::Zeq::Object");
+    const string baseName = base ? escapeName(base->scopedName()) : string("::Zeq::Object");
     const DataMemberList members = p->dataMembers();
 
     H << bl << nl << "virtual void __write(::ZeqInternal::BasicStream*) const;";
@@ -444,7 +443,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__os->startWriteMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, StreamDirection::Marshal, {m->type(), escapedMemberName(m), m->metadata()});
+        writeStreamCode(C, StreamDirection::Marshal, {m->type(), escapeMemberName(m), m->metadata()});
     }
     C << nl << "__os->endWriteMorv();";
     C << nl << baseName << "::__write(__os);";
@@ -458,7 +457,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
     C << nl << "__is->startReadMorv();";
     for (const DataMemberPtr& m : members)
     {
-        writeStreamCode(C, StreamDirection::Unmarshal, {m->type(), escapedMemberName(m), m->metadata()});
+        writeStreamCode(C, StreamDirection::Unmarshal, {m->type(), escapeMemberName(m), m->metadata()});
     }
     C << nl << "__is->endReadMorv();";
     C << nl << baseName << "::__read(__is, true);";
@@ -469,7 +468,7 @@ void Morv::ObjectVisitor::writeMarshalling(const ClassDefPtr& p)
 // only they get a factory, registered for as long as the program runs.
 void Morv::ObjectVisitor::writeFactory(const ClassDefPtr& p)
 {
-    const string scoped = escapedScopedName(p);
+    const string scoped = escapeName(p->scopedName());
     const string factory = factoryClass(p);
 
     H << bl << nl << "static const ::Zeq::ObjectFactoryPtr& zeq_factory();";
@@ -503,15 +502,15 @@ void Morv::ObjectVisitor::writeDataMembers(const ClassDefPtr& p, bool inProtecte
             H << dec << bl << nl << (isProtected ? "protected:" : "public:") << bl << inc;
             inProtectedSection = isProtected;
         }
-        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapedMemberName(m)
+        H << nl << typeString(m->type(), _wideStrings.isWide(), m->metadata(), false) << " " << escapeMemberName(m)
           << ";";
     }
 }
 
 void Morv::ObjectVisitor::writeComparisonAndPatch(const ClassDefPtr& p)
 {
-    const string scoped = escapedScopedName(p);
-    const string prefix = escapedScopePrefix(p);
+    const string scoped = escapeName(p->scopedName());
+    const string prefix = escapeName(p->scopePrefix());
     const string plainPrefix = withoutLeadingColons(prefix);
     const string handle = prefix + classHandle(p->name());
 

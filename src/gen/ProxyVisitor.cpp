@@ -1,6 +1,5 @@
 #include "gen/ProxyVisitor.h"
 
-#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/Metadata.h"
 #include "cppmap/OperationView.h"
@@ -155,7 +154,7 @@ void Morv::ProxyDeclVisitor::leaveModule(const ModulePtr&)
 
 void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
 {
-    H << bl << nl << "class " << escapedName(p) << ';';
+    H << bl << nl << "class " << escapeName(p->name()) << ';';
 }
 
 Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol)
@@ -206,7 +205,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
     }
     _wideStrings.enter(p);
 
-    H << bl << nl << "class " << escapedName(p) << " : ";
+    H << bl << nl << "class " << escapeName(p->name()) << " : ";
     const ClassDefList bases = p->baseClasses();
     if (bases.empty())
     {
@@ -222,7 +221,7 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
             {
                 H << ',' << nl;
             }
-            H << "virtual public " << proxyClass(escapedScopedName((*q)));
+            H << "virtual public " << proxyClass(escapeName((*q)->scopedName()));
         }
         H << ri;
     }
@@ -233,8 +232,8 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
 
 void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 {
-    const string name = escapedName(p);
-    const string qualified = withoutLeadingColons(proxyClass(escapedScopedName(p)));
+    const string name = escapeName(p->name());
+    const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopedName())));
 
     writeFactoryOperations(H, name, standardNamespaceHidden(p));
 
@@ -299,8 +298,9 @@ void Morv::ProxyVisitor::writeCall(const OperationView& v)
     const string opNameConstant = nameConstant(p);
     const TypePtr& ret = v.returnType;
 
-    C << bl << nl << v.resultType << nl << withoutLeadingColons(proxyClass(escapedScopePrefix(p) + v.escapedName))
-      << spar << v.signatureDeclarations << "const ::Zeq::Context* __ctx" << epar;
+    C << bl << nl << v.resultType << nl
+      << withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + v.escapedName)) << spar
+      << v.signatureDeclarations << "const ::Zeq::Context* __ctx" << epar;
     C << sb;
     C << nl << "int __cnt = 0;";
     C << nl << "while(true)";
@@ -349,7 +349,7 @@ void Morv::ProxyVisitor::writeCall(const OperationView& v)
         C << eb;
         for (const ExceptionPtr& e : throws)
         {
-            C << nl << "catch(const " << escapedScopedName(e) << "&)";
+            C << nl << "catch(const " << escapeName(e->scopedName()) << "&)";
             C << sb;
             C << nl << "throw;";
             C << eb;
@@ -421,7 +421,7 @@ void Morv::ProxyVisitor::writeAsyncStubs(const OperationView& v)
         return;
     }
     const OperationPtr& p = v.operation;
-    const string callback = escapedScopePrefix(v.cls) + amiCallbackHandle(v.cls, p) + "&";
+    const string callback = escapeName(v.cls->scopePrefix()) + amiCallbackHandle(v.cls, p) + "&";
 
     writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
     H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes << epar << ';';
@@ -429,7 +429,7 @@ void Morv::ProxyVisitor::writeAsyncStubs(const OperationView& v)
       << "const ::Zeq::Context&" << epar << ';';
     writeIndentedDirective(H, "#endif");
 
-    const string qualified = withoutLeadingColons(proxyClass(escapedScopePrefix(p) + asyncStub(p)));
+    const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + asyncStub(p)));
     writeIndentedDirective(C, "#ifdef ZEQE_HAS_AMI");
     C << bl << nl << "bool" << nl << qualified << spar << ("const " + callback + " __cb") << v.inDeclarations << epar;
     C << sb;

@@ -1,5 +1,4 @@
 #include "gen/TypesVisitor.h"
-#include "cppmap/EscapedNames.h"
 #include "cppmap/GeneratedNames.h"
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/StreamCode.h"
@@ -97,7 +96,7 @@ void writeMembersStreamCode(Output& out, const Morv::DataMemberList& members, Mo
 {
     for (const Morv::DataMemberPtr& d : members)
     {
-        Morv::writeStreamCode(out, direction, {d->type(), Morv::escapedMemberName(d), d->metadata()});
+        Morv::writeStreamCode(out, direction, {d->type(), Morv::escapeMemberName(d), d->metadata()});
     }
 }
 
@@ -133,7 +132,7 @@ bool Morv::TypesVisitor::enterClassDef(const ClassDefPtr&)
 bool Morv::TypesVisitor::enterStruct(const StructPtr& s)
 {
     _wideStrings.enter(s);
-    H << bl << nl << "struct " << escapedName(s) << sb;
+    H << bl << nl << "struct " << escapeName(s->name()) << sb;
     return true;
 }
 
@@ -141,13 +140,13 @@ void Morv::TypesVisitor::onDataMember(const DataMemberPtr& d)
 {
     // Array and range entries do not apply to a member (it is a value, not
     // an in parameter): the member is declared as its plain type.
-    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapedMemberName(d) << ';';
+    H << nl << typeString(d->type(), _wideStrings.isWide(), d->metadata(), false) << ' ' << escapeMemberName(d) << ';';
 }
 
 void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
 {
-    const string name = escapedName(s);
-    const string scoped = withoutLeadingColons(escapedScopedName(s));
+    const string name = escapeName(s->name());
+    const string scoped = withoutLeadingColons(escapeName(s->scopedName()));
     const DataMemberList members = s->dataMembers();
 
     H << bl << nl << _dllExport << "bool operator==(const " << name << "&) const;";
@@ -173,7 +172,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return true;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string& m = escapedMemberName(d);
+        const string& m = escapeMemberName(d);
         C << nl << "if(" << m << " != __rhs." << m << ")" << sb << nl << "return false;" << eb;
     }
     C << nl << "return true;" << eb;
@@ -182,7 +181,7 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
     C << nl << "if(this == &__rhs)" << sb << nl << "return false;" << eb;
     for (const DataMemberPtr& d : members)
     {
-        const string& m = escapedMemberName(d);
+        const string& m = escapeMemberName(d);
         C << nl << "if(" << m << " < __rhs." << m << ")" << sb << nl << "return true;" << eb;
         C << nl << "else if(__rhs." << m << " < " << m << ")" << sb << nl << "return false;" << eb;
     }
@@ -223,13 +222,13 @@ void Morv::TypesVisitor::leaveStruct(const StructPtr& s)
 
 void Morv::TypesVisitor::onEnum(const EnumPtr& e)
 {
-    const string name = escapedName(e);
+    const string name = escapeName(e->name());
     const EnumeratorList enumerators = e->enumerators();
 
     H << bl << nl << "enum " << name << sb;
     for (EnumeratorList::const_iterator p = enumerators.begin(); p != enumerators.end();)
     {
-        H << nl << escapedName((*p));
+        H << nl << escapeName((*p)->name());
         if (++p != enumerators.end())
         {
             H << ',';
@@ -242,8 +241,8 @@ void Morv::TypesVisitor::onEnum(const EnumPtr& e)
         return;
     }
 
-    const string scoped = escapedScopedName(e);
-    const string scope = withoutLeadingColons(escapedScopePrefix(e));
+    const string scoped = escapeName(e->scopedName());
+    const string scope = withoutLeadingColons(escapeName(e->scopePrefix()));
     // The wire width follows from the number of enumerators alone; the
     // count also tells the runtime which values are valid.
     const size_t count = enumerators.size();
@@ -267,7 +266,7 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
 {
     const TypePtr type = c->type();
     const StringList metadata = c->typeMetadata();
-    H << bl << nl << "const " << typeString(type, _wideStrings.isWide(), metadata, true) << ' ' << escapedName(c)
+    H << bl << nl << "const " << typeString(type, _wideStrings.isWide(), metadata, true) << ' ' << escapeName(c->name())
       << " = ";
 
     if (isBuiltinOfKind(type, BuiltinKind::String))
@@ -318,7 +317,7 @@ void Morv::TypesVisitor::onConst(const ConstPtr& c)
 
 void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 {
-    const string name = escapedName(s);
+    const string name = escapeName(s->name());
     const TypePtr element = s->elementType();
     const string elementType =
         typeString(element, _wideStrings.isWide(), elementSpellingMetadata(element, s->elementMetadata()), true);
@@ -348,8 +347,8 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
         return;
     }
 
-    const string scoped = escapedScopedName(s);
-    const string scope = withoutLeadingColons(escapedScopePrefix(s));
+    const string scoped = escapeName(s->scopedName());
+    const string scope = withoutLeadingColons(escapeName(s->scopePrefix()));
     SequenceReadLoop loop;
     loop.stream = "__is->";
     loop.size = "sz";
@@ -411,7 +410,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
 
 void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
 {
-    const string name = escapedName(d);
+    const string name = escapeName(d->name());
     const TypePtr keyType = d->keyType();
     const TypePtr valueType = d->valueType();
     string key = typeString(keyType, _wideStrings.isWide(), elementSpellingMetadata(keyType, d->keyMetadata()), true);
@@ -429,8 +428,8 @@ void Morv::TypesVisitor::onDictionary(const DictionaryPtr& d)
         return;
     }
 
-    const string scoped = escapedScopedName(d);
-    const string scope = withoutLeadingColons(escapedScopePrefix(d));
+    const string scoped = escapeName(d->scopedName());
+    const string scope = withoutLeadingColons(escapeName(d->scopePrefix()));
 
     H << nl << _dllExport << "void " << writeFunction(d) << "(::ZeqInternal::BasicStream*, const " << name << "&);";
     H << nl << _dllExport << "void " << readFunction(d) << "(::ZeqInternal::BasicStream*, " << name << "&);";
@@ -486,13 +485,15 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
 {
     _wideStrings.enter(e);
 
-    const string name = escapedName(e);
-    const string scoped = withoutLeadingColons(escapedScopedName(e));
+    const string name = escapeName(e->name());
+    const string scoped = withoutLeadingColons(escapeName(e->scopedName()));
     const string unscoped = withoutLeadingColons(e->scopedName());
     const string zeqName = nameConstant(e);
     const bool local = e->isLocal();
     const ExceptionPtr base = e->baseException();
-    const string root = base ? escapedScopedName(base) : local ? "::Zeq::LocalException" : "::Zeq::UserException";
+    const string root = base    ? escapeName(base->scopedName())
+                        : local ? "::Zeq::LocalException"
+                                : "::Zeq::UserException";
 
     const DataMemberList own = e->dataMembers();
     const DataMemberList all = e->allDataMembers();
@@ -583,7 +584,7 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
             {
                 C << ",";
             }
-            C << nl << escapedMemberName(*p) << "(" << memberParameter(*p) << ")";
+            C << nl << escapeMemberName(*p) << "(" << memberParameter(*p) << ")";
         }
         C << dec << sb << eb;
     }
@@ -624,8 +625,8 @@ bool Morv::TypesVisitor::enterException(const ExceptionPtr& e)
 
 void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
 {
-    const string name = escapedName(e);
-    const string fullScoped = escapedScopedName(e);
+    const string name = escapeName(e->name());
+    const string fullScoped = escapeName(e->scopedName());
     const string scoped = withoutLeadingColons(fullScoped);
     const ExceptionPtr base = e->baseException();
 
@@ -647,7 +648,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << nl << "__os->endWriteMorv();";
         if (base)
         {
-            C << nl << escapedScopedName(base) << "::__write(__os);";
+            C << nl << escapeName(base->scopedName()) << "::__write(__os);";
         }
         C << eb;
 
@@ -658,7 +659,7 @@ void Morv::TypesVisitor::leaveException(const ExceptionPtr& e)
         C << nl << "__is->endReadMorv();";
         if (base)
         {
-            C << nl << escapedScopedName(base) << "::__read(__is, true);";
+            C << nl << escapeName(base->scopedName()) << "::__read(__is, true);";
         }
         C << eb;
 

@@ -600,4 +600,76 @@ TEST(TypeNames, OperationModeString)
     EXPECT_EQ(operationModeString(static_cast<OperationMode>(7)), "???");
 }
 
+// ----------------------------------------------------------------------
+// A definition's names as the generated code spells them
+// ----------------------------------------------------------------------
+
+class DefinitionSpellings : public TreeFixture
+{
+};
+
+struct SpellingCase
+{
+    const char* schema;
+    const char* scopedName;
+    const char* name;
+    const char* scoped;
+    const char* prefix;
+};
+
+const SpellingCase spellingCases[] = {
+    {"module M { struct S { int x; }; };", "::M::S", "S", "::M::S", "::M::"},
+    {"module M { struct delete { int x; }; };", "::M::delete", "_cpp_delete", "::M::_cpp_delete", "::M::"},
+    {"module and { module or { struct S { int x; }; }; };", "::and::or::S", "S", "::_cpp_and::_cpp_or::S",
+     "::_cpp_and::_cpp_or::"},
+    {"module and { module or { struct S { int x; }; }; };", "::and::or", "_cpp_or", "::_cpp_and::_cpp_or",
+     "::_cpp_and::"},
+    {"module M { struct S { int switch; }; };", "::M::S::switch", "_cpp_switch", "::M::S::_cpp_switch", "::M::S::"},
+    {"module new { struct S { int x; }; };", "::new", "_cpp_new", "::_cpp_new", "::"},
+    {"module M { interface I { void return(int goto); }; };", "::M::I::return", "_cpp_return", "::M::I::_cpp_return",
+     "::M::I::"},
+};
+
+TEST_F(DefinitionSpellings, NameScopedNameAndScopePrefix)
+{
+    for (const SpellingCase& c : spellingCases)
+    {
+        parse(c.schema);
+        const ContainedPtr d = find<Contained>(c.scopedName);
+        ASSERT_TRUE(d) << c.scopedName;
+        EXPECT_EQ(escapeName(d->name()), c.name) << c.scopedName;
+        EXPECT_EQ(escapeName(d->scopedName()), c.scoped) << c.scopedName;
+        EXPECT_EQ(escapeName(d->scopePrefix()), c.prefix) << c.scopedName;
+    }
+}
+
+// The member spelling depends on the kind of the container as well as the
+// name, while the plain spelling of the same node stays the plain escaping.
+TEST_F(DefinitionSpellings, MembersByTheKindOfTheirContainer)
+{
+    struct MemberCase
+    {
+        const char* scopedName;
+        const char* member;
+        const char* plain;
+    };
+    const MemberCase members[] = {
+        {"::M::C::ProxyType", "_cpp_ProxyType", "ProxyType"},
+        {"::M::C::PointerType", "_cpp_PointerType", "PointerType"},
+        {"::M::S::ProxyType", "ProxyType", "ProxyType"},
+        {"::M::L::toString", "_cpp_toString", "toString"},
+        {"::M::E::toString", "toString", "toString"},
+        {"::M::S::switch", "_cpp_switch", "_cpp_switch"},
+    };
+    parse("module M { class C { int ProxyType; int PointerType; }; struct S { int ProxyType; int switch; };"
+          " local exception L { string toString; }; exception E { string toString; }; };");
+    for (const MemberCase& c : members)
+    {
+        const ContainedPtr m = find<Contained>(c.scopedName);
+        ASSERT_TRUE(m) << c.scopedName;
+        EXPECT_EQ(escapeMemberName(m), c.member) << c.scopedName;
+        EXPECT_EQ(escapeName(m->name()), c.plain) << c.scopedName;
+    }
+}
+
 } // namespace
