@@ -6,6 +6,7 @@
 
 #include <RunCheck.h>
 #include <Wire.h>
+#include <WireBuffer.h>
 #include <ZeqE/BasicStream.h>
 #include <ZeqE/Object.h>
 
@@ -17,7 +18,6 @@ using namespace RunCheck;
 namespace
 {
 
-typedef std::vector<::Zeq::Byte> Bytes;
 typedef std::function<void(::ZeqInternal::BasicStream*)> Reader;
 
 // Reads bytes with read; returns the reason of the MarshalException it
@@ -180,39 +180,6 @@ void truncations()
             s->readPendingObjects();
         });
 }
-
-// Builds a buffer byte by byte.
-struct Buffer
-{
-    ::ZeqInternal::BasicStream s;
-
-    Buffer& size(::Zeq::Int n)
-    {
-        s.writeSize(n);
-        return *this;
-    }
-    Buffer& integer(::Zeq::Int n)
-    {
-        s.write(n);
-        return *this;
-    }
-    Buffer& byte(::Zeq::Byte n)
-    {
-        s.write(n);
-        return *this;
-    }
-    Buffer& text(const std::string& t)
-    {
-        s.write(t);
-        return *this;
-    }
-    Buffer& raw(std::size_t n, ::Zeq::Byte value)
-    {
-        s.b().insert(s.b().end(), n, value);
-        return *this;
-    }
-    Bytes bytes() { return s.b(); }
-};
 
 void lies()
 {

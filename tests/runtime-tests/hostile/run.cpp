@@ -17,6 +17,7 @@
 
 #include <Hostile.h>
 #include <RunCheck.h>
+#include <WireBuffer.h>
 #include <ZeqE/BasicStream.h>
 #include <ZeqE/Object.h>
 
@@ -98,7 +99,6 @@ void operator delete[](void* p, std::size_t) noexcept
 namespace
 {
 
-typedef std::vector<::Zeq::Byte> Bytes;
 typedef std::function<void(::ZeqInternal::BasicStream*)> Reader;
 
 // What reading bytes with read did.
@@ -137,29 +137,6 @@ Outcome readAll(const Bytes& bytes, const Reader& read)
     outcome.allocated = peakBytes - before;
     return outcome;
 }
-
-// Builds a buffer byte by byte.
-struct Buffer
-{
-    ::ZeqInternal::BasicStream s;
-
-    Buffer& size(::Zeq::Int n)
-    {
-        s.writeSize(n);
-        return *this;
-    }
-    Buffer& integer(::Zeq::Int n)
-    {
-        s.write(n);
-        return *this;
-    }
-    Buffer& text(const std::string& t)
-    {
-        s.write(t);
-        return *this;
-    }
-    Bytes bytes() { return s.b(); }
-};
 
 template <typename T> Reader reader(void (*read)(::ZeqInternal::BasicStream*, T&))
 {
