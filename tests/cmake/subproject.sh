@@ -35,12 +35,17 @@ cmake -S "$work/app" -B "$b" -G Ninja >"$work/configure.log" 2>&1 || { cat "$wor
 
 [ ! -e "$b/layer-include" ] || fail "build helpers went into the including project's top binary folder"
 [ -d "$b/morv/layer-include" ] || fail "no build helpers in the translator's own binary folder"
-if ninja -C "$b" -t targets all | grep -Eq '_tests|gtest|fuzz'; then
+# The tools' listings are read whole before they are searched: grep -q
+# stops at the first match, and under pipefail the writer's broken pipe
+# would fail the check at random.
+targets=$(ninja -C "$b" -t targets all)
+if grep -Eq '_tests|gtest|fuzz' <<<"$targets"; then
     fail "test or fuzzing targets came along"
 fi
 tests=$(ctest --test-dir "$b" -N | sed -n 's/^Total Tests: //p')
 [ "$tests" = 0 ] || fail "$tests tests came along"
-ninja -C "$b" -t query app_morv2cppe/Hello.cpp | grep -q 'morv/src/driver/morv2cppe' ||
+query=$(ninja -C "$b" -t query app_morv2cppe/Hello.cpp)
+grep -q 'morv/src/driver/morv2cppe' <<<"$query" ||
     fail "the translation does not use the translator of the tree"
 for f in gen/Hello.hpp gen/Hello.cc; do
     ninja -C "$b" -t query "$f" >/dev/null 2>&1 || fail "no rule for $f (OUTPUT_DIR and the extensions of OPTIONS)"
