@@ -190,9 +190,17 @@ bool checkOutputs(const string& program, const vector<string>& files, const Sett
     return true;
 }
 
+// The tree of the last input of the run: kept, not taken apart, because
+// the process ends right after it and gives the memory back whole. Taking a
+// large tree apart node by node costs a sixth of the run. Held through a
+// plain pointer so that the tree stays reachable to the end.
+Morv::UnitPtr* keptUnit = nullptr;
+
 // Runs one input file through the pipeline. Returns false when the whole run
-// must stop; errors in the input itself only set status to 1.
-bool translate(const string& program, const string& file, const Settings& s, int& status)
+// must stop; errors in the input itself only set status to 1. The tree of
+// an input that is not the last one is destroyed before the next one is
+// read, so that many inputs take the memory of the largest, not of all.
+bool translate(const string& program, const string& file, const Settings& s, bool last, int& status)
 {
     using Morv::PreprocessorStage;
 
@@ -224,12 +232,24 @@ bool translate(const string& program, const string& file, const Settings& s, int
     }
 
     Morv::UnitPtr unit = Morv::Unit::create(s.gen.reservedPrefixFlag, s.caseSensitive);
-    // The tree is full of reference cycles; destroy() must run on every path.
+    // The tree is full of reference cycles; destroy() must run on every path
+    // that goes on to another input.
     struct UnitGuard
     {
         Morv::UnitPtr& unit;
-        ~UnitGuard() { unit->destroy(); }
-    } guard{unit};
+        bool keep;
+        ~UnitGuard()
+        {
+            if (keep)
+            {
+                keptUnit = new Morv::UnitPtr(unit);
+            }
+            else
+            {
+                unit->destroy();
+            }
+        }
+    } guard{unit, last};
 
     int parseStatus = unit->parse(file, text, s.debug);
     if (!stage.closeOutput())
@@ -387,9 +407,9 @@ int run(int argc, char* argv[])
 
     int status = EXIT_SUCCESS;
     ZeqUtil::CtrlCHandler ctrlCHandler(onInterrupt);
-    for (const string& file : files)
+    for (size_t i = 0; i < files.size(); ++i)
     {
-        if (!translate(program, file, s, status))
+        if (!translate(program, files[i], s, i + 1 == files.size(), status))
         {
             return EXIT_FAILURE;
         }
