@@ -101,6 +101,7 @@ const string& Container::innerPrefix() const
         const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
         _innerPrefix = (self ? self->scopedName() : string()) + "::";
         _innerPrefixKey = _unit && !_unit->caseSensitive() ? lowercase(_innerPrefix) : _innerPrefix;
+        _innerPrefixHash = Unit::keyPrefixHash(_innerPrefixKey);
         _innerPrefixKnown = true;
     }
     return _innerPrefix;
@@ -110,6 +111,12 @@ const string& Container::innerPrefixKey() const
 {
     innerPrefix();
     return _innerPrefixKey;
+}
+
+const ContainedList& Container::findInside(const string& name) const
+{
+    innerPrefix();
+    return _unit->findInScope(_innerPrefixKey, _innerPrefixHash, name);
 }
 
 const ContainedList& Container::contents() const
@@ -292,7 +299,7 @@ bool Container::checkClassConsistency(const string& name, const string& earlierW
 
 ContainedList Container::matchesOf(const string& name) const
 {
-    return _unit->findInScope(innerPrefixKey(), name);
+    return findInside(name);
 }
 
 bool Container::differsInCase(const ContainedPtr& firstMatch, const string& name) const

@@ -73,7 +73,7 @@ TypeList Container::resolveUserType(const string& name, bool report)
 
     // Nothing below adds a definition, so the registry's list can be walked
     // where it is.
-    const ContainedList& candidates = _unit->findInScope(innerPrefixKey(), s);
+    const ContainedList& candidates = findInside(s);
     TypeList result;
     for (const ContainedPtr& candidate : candidates)
     {
@@ -134,7 +134,7 @@ ContainedList Container::resolveName(const string& name, bool report)
     }
 
     ContainedList result;
-    for (const ContainedPtr& candidate : _unit->findInScope(innerPrefixKey(), s))
+    for (const ContainedPtr& candidate : findInside(s))
     {
         if (ClassDefPtr::dynamicCast(candidate))
         {
