@@ -928,10 +928,11 @@ public:
 private:
     Unit(bool allowReservedPrefix, bool caseSensitive);
 
-    // One key of the registry: the definitions registered under it.
+    // One key of the registry: the definitions registered under it, never
+    // none. The key is the scoped name of the first, lowered unless names are
+    // case sensitive; it is not kept apart.
     struct RegistryEntry
     {
-        std::string key;
         std::uint64_t hash;
         ContainedList definitions;
     };

@@ -142,23 +142,29 @@ size_t Unit::registrySlot(uint64_t hash, const string& prefix, const string& nam
         {
             continue;
         }
-        const string& key = _registryEntries[static_cast<size_t>(slot & lowHalf) - 1].key;
-        if (key.size() != keySize || key.compare(0, prefix.size(), prefix) != 0)
+        const string& key = _registryEntries[static_cast<size_t>(slot & lowHalf) - 1].definitions.front()->scopedName();
+        if (key.size() != keySize)
         {
             continue;
         }
-        const char* rest = key.data() + prefix.size();
-        bool same = true;
         if (_caseSensitive)
         {
-            same = name.compare(0, name.size(), rest, name.size()) == 0;
-        }
-        else
-        {
-            for (size_t j = 0; j < name.size() && same; ++j)
+            if (key.compare(0, prefix.size(), prefix) == 0 && key.compare(prefix.size(), string::npos, name) == 0)
             {
-                same = folded(name[j]) == rest[j];
+                return i;
             }
+            continue;
+        }
+        const char* k = key.data();
+        bool same = true;
+        for (size_t j = 0; j < prefix.size() && same; ++j)
+        {
+            same = folded(k[j]) == prefix[j];
+        }
+        k += prefix.size();
+        for (size_t j = 0; j < name.size() && same; ++j)
+        {
+            same = folded(k[j]) == folded(name[j]);
         }
         if (same)
         {
@@ -211,8 +217,7 @@ void Unit::registerContained(const ContainedPtr& contained)
     const size_t i = registrySlot(hash, noPrefix, scopedName);
     if (_registrySlots[i] == 0)
     {
-        _registryEntries.push_back(
-            RegistryEntry{_caseSensitive ? scopedName : ZeqUtilInternal::lowercase(scopedName), hash, ContainedList()});
+        _registryEntries.push_back(RegistryEntry{hash, ContainedList()});
         _registrySlots[i] = (hash & ~lowHalf) | static_cast<uint64_t>(_registryEntries.size());
     }
     _registryEntries[static_cast<size_t>(_registrySlots[i] & lowHalf) - 1].definitions.push_back(contained);
