@@ -297,7 +297,7 @@ bool Container::checkClassConsistency(const string& name, const string& earlierW
 // Matches
 // ----------------------------------------------------------------------
 
-ContainedList Container::matchesOf(const string& name) const
+const ContainedList& Container::matchesOf(const string& name) const
 {
     return findInside(name);
 }
@@ -312,7 +312,7 @@ void Container::checkNewDefinition(const string& name, const string& kindWord, c
 {
     checkReservedPrefix(name);
 
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     if (!matches.empty())
     {
         const ContainedPtr& first = matches.front();
@@ -393,7 +393,7 @@ ClassDeclPtr Container::addClassDecl(const string& name, bool isInterface, bool 
     const string kindWord = classWord(isInterface);
 
     ClassDefPtr knownDefinition;
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     for (const ContainedPtr& match : matches)
     {
         ClassDefPtr def = ClassDefPtr::dynamicCast(match);
@@ -454,7 +454,7 @@ ClassDefPtr Container::addClassDef(const string& name, bool isInterface, const C
     checkReservedPrefix(name);
     const string kindWord = classWord(isInterface);
 
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     for (const ContainedPtr& match : matches)
     {
         ClassDeclPtr decl = ClassDeclPtr::dynamicCast(match);

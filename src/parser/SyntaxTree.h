@@ -380,8 +380,9 @@ protected:
 
     // The definitions already registered under the scoped name that a new
     // definition of this name inside this container would get (every
-    // spelling of it unless names are case sensitive).
-    ContainedList matchesOf(const std::string& name) const;
+    // spelling of it unless names are case sensitive). The registry's own
+    // list: a definition made while it is held joins it at the end.
+    const ContainedList& matchesOf(const std::string& name) const;
     // innerScopePrefix, and the same lowered as the registry keys it unless
     // names are case sensitive. Every lookup in this container starts from
     // them, and neither changes once the node is made, so they are made on
