@@ -214,7 +214,7 @@ bool Container::checkMeaningUnchanged(const string& name, const ContainedPtr& de
     {
         // The definition stands for the whole name; walk up to the one the
         // first component names.
-        for (string::size_type pos = name.find("::"); pos != string::npos; pos = name.find("::", pos + 2))
+        for (string::size_type pos = sep; pos != string::npos; pos = name.find("::", pos + 2))
         {
             ContainedPtr outer = ContainedPtr::dynamicCast(meaning->container());
             if (!outer)
