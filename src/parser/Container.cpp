@@ -91,31 +91,46 @@ void Container::visitContents(ParserVisitor* visitor, bool all)
 
 string Container::innerScopePrefix() const
 {
-    return innerPrefix();
-}
-
-const string& Container::innerPrefix() const
-{
-    if (!_innerPrefixKnown)
-    {
-        const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
-        _innerPrefix = (self ? self->scopedName() : string()) + "::";
-        _innerPrefixKey = _unit && !_unit->caseSensitive() ? lowercase(_innerPrefix) : _innerPrefix;
-        _innerPrefixHash = Unit::keyPrefixHash(_innerPrefixKey);
-        _innerPrefixKnown = true;
-    }
-    return _innerPrefix;
+    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
+    return (self ? self->scopedName() : string()) + "::";
 }
 
 const string& Container::innerPrefixKey() const
 {
-    innerPrefix();
+    if (!_innerPrefixKnown)
+    {
+        static const string none;
+        const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
+        const string& outer = self ? self->scopedName() : none;
+        _innerPrefixKey.reserve(outer.size() + 2);
+        if (_unit && !_unit->caseSensitive())
+        {
+            ZeqUtilInternal::appendLowercase(_innerPrefixKey, outer);
+        }
+        else
+        {
+            _innerPrefixKey = outer;
+        }
+        _innerPrefixKey += "::";
+        _innerPrefixHash = Unit::keyPrefixHash(_innerPrefixKey);
+        _innerPrefixKnown = true;
+    }
     return _innerPrefixKey;
+}
+
+bool Container::joinsInside(const string& scopedName, const string& name) const
+{
+    static const string none;
+    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
+    const string& outer = self ? self->scopedName() : none;
+    return scopedName.size() == outer.size() + 2 + name.size() && scopedName.compare(0, outer.size(), outer) == 0 &&
+           scopedName.compare(outer.size(), 2, "::") == 0 &&
+           scopedName.compare(outer.size() + 2, string::npos, name) == 0;
 }
 
 const ContainedList& Container::findInside(const string& name) const
 {
-    innerPrefix();
+    innerPrefixKey();
     return _unit->findInScope(_innerPrefixKey, _innerPrefixHash, name);
 }
 

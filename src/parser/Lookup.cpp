@@ -40,13 +40,6 @@ const string& withoutWhitespace(const string& s, string& storage)
     return storage;
 }
 
-// Whether scopedName is prefix followed by name.
-bool isJoined(const string& scopedName, const string& prefix, const string& name)
-{
-    return scopedName.size() == prefix.size() + name.size() && scopedName.compare(0, prefix.size(), prefix) == 0 &&
-           scopedName.compare(prefix.size(), string::npos, name) == 0;
-}
-
 } // namespace
 
 // ----------------------------------------------------------------------
@@ -82,7 +75,7 @@ TypeList Container::resolveUserType(const string& name, bool report)
         {
             continue;
         }
-        if (report && !_unit->caseSensitive() && !isJoined(candidates.front()->scopedName(), innerPrefix(), s))
+        if (report && !_unit->caseSensitive() && !joinsInside(candidates.front()->scopedName(), s))
         {
             _unit->error(candidate->kindName() + " name `" + name +
                          "' is capitalized inconsistently with its previous name: `" +
@@ -140,7 +133,7 @@ ContainedList Container::resolveName(const string& name, bool report)
         {
             continue;
         }
-        if (report && !_unit->caseSensitive() && !isJoined(candidate->scopedName(), innerPrefix(), s))
+        if (report && !_unit->caseSensitive() && !joinsInside(candidate->scopedName(), s))
         {
             _unit->error(candidate->kindName() + " name `" + name +
                          "' is capitalized inconsistently with its previous name: `" + candidate->scopedName() + "'");

@@ -383,12 +383,14 @@ protected:
     // spelling of it unless names are case sensitive). The registry's own
     // list: a definition made while it is held joins it at the end.
     const ContainedList& matchesOf(const std::string& name) const;
-    // innerScopePrefix, and the same lowered as the registry keys it unless
-    // names are case sensitive. Every lookup in this container starts from
-    // them, and neither changes once the node is made, so they are made on
-    // first use (never during construction) and kept.
-    const std::string& innerPrefix() const;
+    // innerScopePrefix as the registry keys it: lowered unless names are
+    // case sensitive. Every lookup in this container starts from it, and it
+    // does not change once the node is made, so it is made on first use
+    // (never during construction) and kept.
     const std::string& innerPrefixKey() const;
+    // Whether scopedName is innerScopePrefix followed by name, judged
+    // without making the prefix.
+    bool joinsInside(const std::string& scopedName, const std::string& name) const;
     // The definitions registered under innerPrefixKey and name; the
     // registry's hash of the prefix (Unit::keyPrefixHash) is kept with it.
     const ContainedList& findInside(const std::string& name) const;
@@ -410,7 +412,6 @@ protected:
     std::map<std::string, ContainedPtr, CaseInsensitiveLess> _introducedNames;
 
 private:
-    mutable std::string _innerPrefix;
     mutable std::string _innerPrefixKey;
     mutable std::uint64_t _innerPrefixHash = 0;
     mutable bool _innerPrefixKnown = false;
