@@ -91,25 +91,47 @@ void Container::visitContents(ParserVisitor* visitor, bool all)
 
 string Container::innerScopePrefix() const
 {
-    return innerPrefix();
-}
-
-const string& Container::innerPrefix() const
-{
-    if (!_innerPrefixKnown)
-    {
-        const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
-        _innerPrefix = (self ? self->scopedName() : string()) + "::";
-        _innerPrefixKey = _unit && !_unit->caseSensitive() ? lowercase(_innerPrefix) : _innerPrefix;
-        _innerPrefixKnown = true;
-    }
-    return _innerPrefix;
+    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
+    return (self ? self->scopedName() : string()) + "::";
 }
 
 const string& Container::innerPrefixKey() const
 {
-    innerPrefix();
+    if (!_innerPrefixKnown)
+    {
+        static const string none;
+        const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
+        const string& outer = self ? self->scopedName() : none;
+        _innerPrefixKey.reserve(outer.size() + 2);
+        if (_unit && !_unit->caseSensitive())
+        {
+            ZeqUtilInternal::appendLowercase(_innerPrefixKey, outer);
+        }
+        else
+        {
+            _innerPrefixKey = outer;
+        }
+        _innerPrefixKey += "::";
+        _innerPrefixHash = Unit::keyPrefixHash(_innerPrefixKey);
+        _innerPrefixKnown = true;
+    }
     return _innerPrefixKey;
+}
+
+bool Container::joinsInside(const string& scopedName, const string& name) const
+{
+    static const string none;
+    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
+    const string& outer = self ? self->scopedName() : none;
+    return scopedName.size() == outer.size() + 2 + name.size() && scopedName.compare(0, outer.size(), outer) == 0 &&
+           scopedName.compare(outer.size(), 2, "::") == 0 &&
+           scopedName.compare(outer.size() + 2, string::npos, name) == 0;
+}
+
+const ContainedList& Container::findInside(const string& name) const
+{
+    innerPrefixKey();
+    return _unit->findInScope(_innerPrefixKey, _innerPrefixHash, name);
 }
 
 const ContainedList& Container::contents() const
@@ -290,9 +312,9 @@ bool Container::checkClassConsistency(const string& name, const string& earlierW
 // Matches
 // ----------------------------------------------------------------------
 
-ContainedList Container::matchesOf(const string& name) const
+const ContainedList& Container::matchesOf(const string& name) const
 {
-    return _unit->findInScope(innerPrefixKey(), name);
+    return findInside(name);
 }
 
 bool Container::differsInCase(const ContainedPtr& firstMatch, const string& name) const
@@ -305,7 +327,7 @@ void Container::checkNewDefinition(const string& name, const string& kindWord, c
 {
     checkReservedPrefix(name);
 
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     if (!matches.empty())
     {
         const ContainedPtr& first = matches.front();
@@ -386,7 +408,7 @@ ClassDeclPtr Container::addClassDecl(const string& name, bool isInterface, bool 
     const string kindWord = classWord(isInterface);
 
     ClassDefPtr knownDefinition;
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     for (const ContainedPtr& match : matches)
     {
         ClassDefPtr def = ClassDefPtr::dynamicCast(match);
@@ -447,7 +469,7 @@ ClassDefPtr Container::addClassDef(const string& name, bool isInterface, const C
     checkReservedPrefix(name);
     const string kindWord = classWord(isInterface);
 
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     for (const ContainedPtr& match : matches)
     {
         ClassDeclPtr decl = ClassDeclPtr::dynamicCast(match);

@@ -40,13 +40,6 @@ const string& withoutWhitespace(const string& s, string& storage)
     return storage;
 }
 
-// Whether scopedName is prefix followed by name.
-bool isJoined(const string& scopedName, const string& prefix, const string& name)
-{
-    return scopedName.size() == prefix.size() + name.size() && scopedName.compare(0, prefix.size(), prefix) == 0 &&
-           scopedName.compare(prefix.size(), string::npos, name) == 0;
-}
-
 } // namespace
 
 // ----------------------------------------------------------------------
@@ -73,7 +66,7 @@ TypeList Container::resolveUserType(const string& name, bool report)
 
     // Nothing below adds a definition, so the registry's list can be walked
     // where it is.
-    const ContainedList& candidates = _unit->findInScope(innerPrefixKey(), s);
+    const ContainedList& candidates = findInside(s);
     TypeList result;
     for (const ContainedPtr& candidate : candidates)
     {
@@ -82,7 +75,7 @@ TypeList Container::resolveUserType(const string& name, bool report)
         {
             continue;
         }
-        if (report && !_unit->caseSensitive() && !isJoined(candidates.front()->scopedName(), innerPrefix(), s))
+        if (report && !_unit->caseSensitive() && !joinsInside(candidates.front()->scopedName(), s))
         {
             _unit->error(candidate->kindName() + " name `" + name +
                          "' is capitalized inconsistently with its previous name: `" +
@@ -134,13 +127,13 @@ ContainedList Container::resolveName(const string& name, bool report)
     }
 
     ContainedList result;
-    for (const ContainedPtr& candidate : _unit->findInScope(innerPrefixKey(), s))
+    for (const ContainedPtr& candidate : findInside(s))
     {
         if (ClassDefPtr::dynamicCast(candidate))
         {
             continue;
         }
-        if (report && !_unit->caseSensitive() && !isJoined(candidate->scopedName(), innerPrefix(), s))
+        if (report && !_unit->caseSensitive() && !joinsInside(candidate->scopedName(), s))
         {
             _unit->error(candidate->kindName() + " name `" + name +
                          "' is capitalized inconsistently with its previous name: `" + candidate->scopedName() + "'");
@@ -214,7 +207,7 @@ bool Container::checkMeaningUnchanged(const string& name, const ContainedPtr& de
     {
         // The definition stands for the whole name; walk up to the one the
         // first component names.
-        for (string::size_type pos = name.find("::"); pos != string::npos; pos = name.find("::", pos + 2))
+        for (string::size_type pos = sep; pos != string::npos; pos = name.find("::", pos + 2))
         {
             ContainedPtr outer = ContainedPtr::dynamicCast(meaning->container());
             if (!outer)

@@ -153,7 +153,7 @@ OperationPtr ClassDef::addOperation(const string& name, const TypePtr& returnTyp
 {
     checkReservedPrefix(name);
 
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     if (!matches.empty())
     {
         const ContainedPtr& first = matches.front();
@@ -197,7 +197,7 @@ OperationPtr ClassDef::addOperation(const string& name, const TypePtr& returnTyp
 DataMemberPtr ClassDef::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     const bool ok = checkMemberName(
         _unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, this->name(),
         [&](const ContainedPtr& first)
@@ -231,7 +231,7 @@ DataMemberPtr ClassDef::addDataMember(const string& name, const TypePtr& type)
 DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     if (!checkMemberName(
             _unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, this->name(),
             [&](const ContainedPtr&) { return "redefinition of exception member `" + name + "'"; },
@@ -279,7 +279,7 @@ DataMemberPtr Exception::addDataMember(const string& name, const TypePtr& type)
 DataMemberPtr Struct::addDataMember(const string& name, const TypePtr& type)
 {
     checkReservedPrefix(name);
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     if (!checkMemberName(
             _unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, this->name(),
             [&](const ContainedPtr&) { return "redefinition of struct member `" + name + "'"; },
@@ -314,7 +314,7 @@ DataMemberPtr Struct::addDataMember(const string& name, const TypePtr& type)
 ParamDeclPtr Operation::addParameter(const string& name, const TypePtr& type, bool isOutParam)
 {
     checkReservedPrefix(name);
-    const ContainedList matches = matchesOf(name);
+    const ContainedList& matches = matchesOf(name);
     if (!checkMemberName(
             _unit, matches, !matches.empty() && differsInCase(matches.front(), name), name, this->name(),
             [&](const ContainedPtr&) { return "redefinition of parameter `" + name + "'"; },

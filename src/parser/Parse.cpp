@@ -30,11 +30,11 @@ int Unit::parse(const string& fileName, FILE* input, bool debug)
 
     // The registry grows with the input, about one definition per twenty
     // bytes of text; sized from the start, it is not rebuilt (and its old
-    // bucket arrays freed) again and again on the way up.
+    // slot arrays freed) again and again on the way up.
     struct stat st;
     if (input && fstat(fileno(input), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
     {
-        _registry.reserve(static_cast<size_t>(st.st_size) / 16);
+        reserveRegistry(static_cast<size_t>(st.st_size) / 16);
     }
     return finishParse(runGrammar(input, debug));
 }

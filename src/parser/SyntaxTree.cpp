@@ -255,9 +255,15 @@ string Builtin::kindKeyword() const
 
 bool Builtin::kindOfKeyword(const string& text, BuiltinKind& kind)
 {
+    // Every name of a user type comes here first; most differ from every
+    // keyword in their first letter already.
+    if (text.empty())
+    {
+        return false;
+    }
     for (size_t i = 0; i < sizeof(builtinTable) / sizeof(builtinTable[0]); ++i)
     {
-        if (text == builtinTable[i].keyword)
+        if (text[0] == builtinTable[i].keyword[0] && text == builtinTable[i].keyword)
         {
             kind = static_cast<BuiltinKind>(i);
             return true;

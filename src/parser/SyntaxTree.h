@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <iosfwd>
 #include <list>
 #include <map>
@@ -379,14 +380,20 @@ protected:
 
     // The definitions already registered under the scoped name that a new
     // definition of this name inside this container would get (every
-    // spelling of it unless names are case sensitive).
-    ContainedList matchesOf(const std::string& name) const;
-    // innerScopePrefix, and the same lowered as the registry keys it unless
-    // names are case sensitive. Every lookup in this container starts from
-    // them, and neither changes once the node is made, so they are made on
-    // first use (never during construction) and kept.
-    const std::string& innerPrefix() const;
+    // spelling of it unless names are case sensitive). The registry's own
+    // list: a definition made while it is held joins it at the end.
+    const ContainedList& matchesOf(const std::string& name) const;
+    // innerScopePrefix as the registry keys it: lowered unless names are
+    // case sensitive. Every lookup in this container starts from it, and it
+    // does not change once the node is made, so it is made on first use
+    // (never during construction) and kept.
     const std::string& innerPrefixKey() const;
+    // Whether scopedName is innerScopePrefix followed by name, judged
+    // without making the prefix.
+    bool joinsInside(const std::string& scopedName, const std::string& name) const;
+    // The definitions registered under innerPrefixKey and name; the
+    // registry's hash of the prefix (Unit::keyPrefixHash) is kept with it.
+    const ContainedList& findInside(const std::string& name) const;
     // Whether name is another spelling of the name of the first match.
     bool differsInCase(const ContainedPtr& firstMatch, const std::string& name) const;
     // Reserved prefix, redefinition, enclosing modules and (when asked) the
@@ -405,8 +412,8 @@ protected:
     std::map<std::string, ContainedPtr, CaseInsensitiveLess> _introducedNames;
 
 private:
-    mutable std::string _innerPrefix;
     mutable std::string _innerPrefixKey;
+    mutable std::uint64_t _innerPrefixHash = 0;
     mutable bool _innerPrefixKnown = false;
 };
 
@@ -849,9 +856,15 @@ public:
     void registerContained(const ContainedPtr&);
     const ContainedList& findByScopedName(const std::string& scopedName) const;
     // findByScopedName of prefix + name, where the prefix is already in the
-    // form of a registry key (a container's innerPrefixKey); the name is not
-    // copied into a new string.
-    const ContainedList& findInScope(const std::string& prefixKey, const std::string& name) const;
+    // form of a registry key (a container's innerPrefixKey) and prefixHash
+    // is keyPrefixHash of it; the name is not copied into a new string.
+    const ContainedList& findInScope(const std::string& prefixKey, std::uint64_t prefixHash,
+                                     const std::string& name) const;
+    // The registry's hash of a key prefix, from which a lookup goes on over
+    // the rest of the key; a container keeps the one of its inner prefix.
+    static std::uint64_t keyPrefixHash(const std::string& prefixKey);
+    // Makes room for this many registry keys at once.
+    void reserveRegistry(std::size_t keys);
 
     // The names given to members of classes, interfaces and exceptions so
     // far, in every spelling. A new member whose name was never given can
@@ -917,21 +930,34 @@ public:
 private:
     Unit(bool allowReservedPrefix, bool caseSensitive);
 
-    std::string registryKey(const std::string& scopedName) const;
-    // The registry key of a scoped name when names fold case, made in the
-    // storage of _lookupKey.
-    const std::string& findKey(const std::string& scopedName) const;
+    // One key of the registry: the definitions registered under it, never
+    // none. The key is the scoped name of the first, lowered unless names are
+    // case sensitive; it is not kept apart.
+    struct RegistryEntry
+    {
+        std::uint64_t hash;
+        ContainedList definitions;
+    };
+    // The slot of the key prefix + name (name lowered unless names are case
+    // sensitive) among _registrySlots: the one that holds it, or the empty
+    // one where it would go.
+    std::size_t registrySlot(std::uint64_t hash, const std::string& prefix, const std::string& name) const;
+    void resizeRegistry(std::size_t slots);
     void writeDiagnostic(const char* kind, const std::string& message);
     std::string normalizeMarkerName(const std::string& written, bool firstLine);
 
     bool _allowReservedPrefix;
     bool _caseSensitive;
     // Hashed: every name lookup and every new definition goes through it, and
-    // nothing walks it in an order that shows.
-    std::unordered_map<std::string, ContainedList> _registry;
-    // The key of the last lookup by findInScope, kept so that its storage
-    // is reused.
-    mutable std::string _lookupKey;
+    // nothing walks it in an order that shows. Most lookups find nothing (a
+    // new name, or a scope on the way out from where a type is used), so
+    // the table is open: a slot holds the high half of its key's hash and
+    // the place of its entry, and a lookup that finds nothing reads only
+    // slots, most often one cache line of them. The entries stay where
+    // they were made (lookups hand out references to their lists), in the
+    // order of their first registration.
+    std::deque<RegistryEntry> _registryEntries;
+    std::vector<std::uint64_t> _registrySlots;
     std::map<BuiltinKind, BuiltinPtr> _builtins;
     // Compared and hashed with letters lowered, so that a name is found in
     // every spelling without a lowered copy of it.

@@ -30,8 +30,9 @@ void Unit::destroy()
     // function still runs, even when the caller holds no handle.
     UnitPtr self = this;
 
-    decltype(_registry) registry;
-    registry.swap(_registry);
+    decltype(_registryEntries) registry;
+    registry.swap(_registryEntries);
+    _registrySlots.clear();
     _builtins.clear();
 
     // A parse that ended by an exception leaves the unit on its own
@@ -47,7 +48,7 @@ void Unit::destroy()
     // node that was registered but never appended from holding the unit.
     for (auto& entry : registry)
     {
-        for (const ContainedPtr& c : entry.second)
+        for (const ContainedPtr& c : entry.definitions)
         {
             c->destroy();
         }
@@ -74,23 +75,153 @@ bool Unit::caseSensitive() const
     return _caseSensitive;
 }
 
-string Unit::registryKey(const string& scopedName) const
+namespace
 {
-    return _caseSensitive ? scopedName : ZeqUtilInternal::lowercase(scopedName);
+
+// The registry's hash: FNV-1a over the bytes of the key, which can go on
+// from the hash of a prefix, then mixed so that its low bits pick a slot and
+// its high half tells keys apart.
+const uint64_t fnvOffset = 1469598103934665603ULL;
+const uint64_t fnvPrime = 1099511628211ULL;
+
+inline char folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline uint64_t hashOn(uint64_t h, const string& s)
+{
+    for (char c : s)
+    {
+        h = (h ^ static_cast<unsigned char>(c)) * fnvPrime;
+    }
+    return h;
+}
+
+inline uint64_t hashOnFolded(uint64_t h, const string& s)
+{
+    for (char c : s)
+    {
+        h = (h ^ static_cast<unsigned char>(folded(c))) * fnvPrime;
+    }
+    return h;
+}
+
+inline uint64_t finished(uint64_t h)
+{
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return h;
+}
+
+const uint64_t lowHalf = 0xffffffffULL;
+
+} // namespace
+
+uint64_t Unit::keyPrefixHash(const string& prefixKey)
+{
+    return hashOn(fnvOffset, prefixKey);
+}
+
+size_t Unit::registrySlot(uint64_t hash, const string& prefix, const string& name) const
+{
+    const size_t mask = _registrySlots.size() - 1;
+    const uint64_t highHalf = hash & ~lowHalf;
+    const size_t keySize = prefix.size() + name.size();
+    for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask)
+    {
+        const uint64_t slot = _registrySlots[i];
+        if (slot == 0)
+        {
+            return i;
+        }
+        if ((slot & ~lowHalf) != highHalf)
+        {
+            continue;
+        }
+        const string& key = _registryEntries[static_cast<size_t>(slot & lowHalf) - 1].definitions.front()->scopedName();
+        if (key.size() != keySize)
+        {
+            continue;
+        }
+        if (_caseSensitive)
+        {
+            if (key.compare(0, prefix.size(), prefix) == 0 && key.compare(prefix.size(), string::npos, name) == 0)
+            {
+                return i;
+            }
+            continue;
+        }
+        const char* k = key.data();
+        bool same = true;
+        for (size_t j = 0; j < prefix.size() && same; ++j)
+        {
+            same = folded(k[j]) == prefix[j];
+        }
+        k += prefix.size();
+        for (size_t j = 0; j < name.size() && same; ++j)
+        {
+            same = folded(k[j]) == folded(name[j]);
+        }
+        if (same)
+        {
+            return i;
+        }
+    }
+}
+
+void Unit::resizeRegistry(size_t slots)
+{
+    _registrySlots.assign(slots, 0);
+    const size_t mask = slots - 1;
+    uint64_t place = 1;
+    for (const RegistryEntry& entry : _registryEntries)
+    {
+        size_t i = static_cast<size_t>(entry.hash) & mask;
+        while (_registrySlots[i] != 0)
+        {
+            i = (i + 1) & mask;
+        }
+        _registrySlots[i] = (entry.hash & ~lowHalf) | place++;
+    }
+}
+
+void Unit::reserveRegistry(size_t keys)
+{
+    // At most half the slots are used, so that a lookup that finds nothing
+    // stops at an empty slot after few others.
+    size_t slots = 64;
+    while (slots < 2 * keys)
+    {
+        slots *= 2;
+    }
+    if (slots > _registrySlots.size())
+    {
+        resizeRegistry(slots);
+    }
 }
 
 void Unit::registerContained(const ContainedPtr& contained)
 {
+    if (2 * (_registryEntries.size() + 1) > _registrySlots.size())
+    {
+        reserveRegistry(_registryEntries.size() + 1);
+    }
     const string& scopedName = contained->scopedName();
-    _registry.try_emplace(_caseSensitive ? scopedName : findKey(scopedName)).first->second.push_back(contained);
+    const uint64_t hash =
+        finished(_caseSensitive ? hashOn(fnvOffset, scopedName) : hashOnFolded(fnvOffset, scopedName));
+    static const string noPrefix;
+    const size_t i = registrySlot(hash, noPrefix, scopedName);
+    if (_registrySlots[i] == 0)
+    {
+        _registryEntries.push_back(RegistryEntry{hash, ContainedList()});
+        _registrySlots[i] = (hash & ~lowHalf) | static_cast<uint64_t>(_registryEntries.size());
+    }
+    _registryEntries[static_cast<size_t>(_registrySlots[i] & lowHalf) - 1].definitions.push_back(contained);
     noteTreeChange();
-}
-
-const string& Unit::findKey(const string& scopedName) const
-{
-    _lookupKey.clear();
-    ZeqUtilInternal::appendLowercase(_lookupKey, scopedName);
-    return _lookupKey;
 }
 
 size_t Unit::CaseInsensitiveHash::operator()(const string& s) const
@@ -132,25 +263,20 @@ void Unit::noteTreeChange()
 
 const ContainedList& Unit::findByScopedName(const string& scopedName) const
 {
-    static const ContainedList none;
-    auto it = _registry.find(registryKey(scopedName));
-    return it == _registry.end() ? none : it->second;
+    static const string noPrefix;
+    return findInScope(noPrefix, fnvOffset, scopedName);
 }
 
-const ContainedList& Unit::findInScope(const string& prefixKey, const string& name) const
+const ContainedList& Unit::findInScope(const string& prefixKey, uint64_t prefixHash, const string& name) const
 {
     static const ContainedList none;
-    _lookupKey = prefixKey;
-    if (_caseSensitive)
+    if (_registrySlots.empty())
     {
-        _lookupKey += name;
+        return none;
     }
-    else
-    {
-        ZeqUtilInternal::appendLowercase(_lookupKey, name);
-    }
-    auto it = _registry.find(_lookupKey);
-    return it == _registry.end() ? none : it->second;
+    const uint64_t hash = finished(_caseSensitive ? hashOn(prefixHash, name) : hashOnFolded(prefixHash, name));
+    const uint64_t slot = _registrySlots[registrySlot(hash, prefixKey, name)];
+    return slot == 0 ? none : _registryEntries[static_cast<size_t>(slot & lowHalf) - 1].definitions;
 }
 
 BuiltinPtr Unit::builtin(BuiltinKind kind)
@@ -176,9 +302,9 @@ bool Unit::needsProxySupport() const
     {
         return true;
     }
-    for (const auto& entry : _registry)
+    for (const auto& entry : _registryEntries)
     {
-        for (const ContainedPtr& c : entry.second)
+        for (const ContainedPtr& c : entry.definitions)
         {
             ClassDeclPtr decl = ClassDeclPtr::dynamicCast(c);
             if (decl && !decl->isLocal())
@@ -196,9 +322,9 @@ bool Unit::hasNonLocalTypes() const
     {
         return true;
     }
-    for (const auto& entry : _registry)
+    for (const auto& entry : _registryEntries)
     {
-        for (const ContainedPtr& c : entry.second)
+        for (const ContainedPtr& c : entry.definitions)
         {
             ConstructedPtr constructed = ConstructedPtr::dynamicCast(c);
             if (constructed && !constructed->isLocal())
