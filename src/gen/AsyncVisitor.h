@@ -3,6 +3,7 @@
 
 #include "cppmap/Metadata.h"
 #include "cppmap/OperationView.h"
+#include "gen/ContentFacts.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -32,7 +33,8 @@ namespace Morv
 class AsyncVisitor : public ParserVisitor
 {
 public:
-    AsyncVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    AsyncVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                 ContentFactsTable* facts = nullptr);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -54,6 +56,7 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
+    ContentFactsSource _facts;
 };
 } // namespace Morv
 

@@ -24,14 +24,14 @@ bool proxyClassDefined(const Morv::ClassDefPtr& cl)
 
 } // namespace
 
-Morv::ZeqInternalVisitor::ZeqInternalVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::ZeqInternalVisitor::ZeqInternalVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::ZeqInternalVisitor::enterUnit(const UnitPtr& p)
 {
-    if (!p->containsClassDecl())
+    if (!_facts.of(p).classDecl)
     {
         return false;
     }
@@ -62,14 +62,14 @@ bool Morv::ZeqInternalVisitor::enterClassDef(const ClassDefPtr& p)
     return true;
 }
 
-Morv::HandleVisitor::HandleVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::HandleVisitor::HandleVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::HandleVisitor::enterModule(const ModulePtr& p)
 {
-    if (!p->containsClassDecl())
+    if (!_facts.of(p).classDecl)
     {
         return false;
     }

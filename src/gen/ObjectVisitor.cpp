@@ -27,14 +27,14 @@ Morv::ClassDefPtr baseClassOf(const Morv::ClassDefPtr& cls)
 
 } // namespace
 
-Morv::ObjectDeclVisitor::ObjectDeclVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::ObjectDeclVisitor::ObjectDeclVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::ObjectDeclVisitor::enterModule(const ModulePtr& m)
 {
-    if (!m->containsClassDecl())
+    if (!_facts.of(m).classDecl)
     {
         return false;
     }
@@ -60,14 +60,14 @@ void Morv::ObjectDeclVisitor::onOperation(const OperationPtr& op)
     C << bl << nl << "static const ::std::string " << nameConstant(op) << " = \"" << op->name() << "\";";
 }
 
-Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::ObjectVisitor::enterModule(const ModulePtr& m)
 {
-    if (!m->containsClassDef())
+    if (!_facts.of(m).classDef)
     {
         return false;
     }

@@ -2,6 +2,7 @@
 #define MORV_GEN_OBJECTVISITOR_H
 
 #include "cppmap/Metadata.h"
+#include "gen/ContentFacts.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -22,7 +23,8 @@ namespace Morv
 class ObjectDeclVisitor : public ParserVisitor
 {
 public:
-    ObjectDeclVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ObjectDeclVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                      ContentFactsTable* facts = nullptr);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -33,6 +35,7 @@ private:
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
+    ContentFactsSource _facts;
 };
 
 // The servant classes: one C++ class per class or interface definition
@@ -57,7 +60,8 @@ private:
 class ObjectVisitor : public ParserVisitor
 {
 public:
-    ObjectVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ObjectVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                  ContentFactsTable* facts = nullptr);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -81,6 +85,7 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
+    ContentFactsSource _facts;
 };
 } // namespace Morv
 

@@ -3,6 +3,7 @@
 
 #include "cppmap/Metadata.h"
 #include "cppmap/OperationView.h"
+#include "gen/ContentFacts.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -24,7 +25,8 @@ namespace Morv
 class ProxyDeclVisitor : public ParserVisitor
 {
 public:
-    ProxyDeclVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ProxyDeclVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                     ContentFactsTable* facts = nullptr);
 
     bool enterUnit(const UnitPtr&) override;
     void leaveUnit(const UnitPtr&) override;
@@ -36,6 +38,7 @@ private:
     // Only the header writer is kept: the forward declarations need no
     // source code and no export symbol.
     ZeqUtilInternal::Output& H;
+    ContentFactsSource _facts;
 };
 
 // The proxy classes: one per class or interface definition, with a pair of
@@ -57,7 +60,8 @@ private:
 class ProxyVisitor : public ParserVisitor
 {
 public:
-    ProxyVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ProxyVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                 ContentFactsTable* facts = nullptr);
 
     bool enterUnit(const UnitPtr&) override;
     void leaveUnit(const UnitPtr&) override;
@@ -76,6 +80,7 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
+    ContentFactsSource _facts;
 };
 } // namespace Morv
 
