@@ -258,7 +258,9 @@ void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 {
-    const OperationView v(op, _wideStrings.isWide());
+    // The servant declares and dispatches: no parameter declarations, no
+    // asynchronous pieces.
+    const OperationView v(op, _wideStrings.isWide(), 0);
     const ClassDefPtr cls = v.cls;
     const string name = op->name();
     const string& retS = v.resultType;

@@ -262,7 +262,11 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 
 void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
-    const OperationView v(p, _wideStrings.isWide());
+    // The stubs declare their parameters; the asynchronous pieces only for
+    // the asynchronous stubs.
+    const OperationView v(p, _wideStrings.isWide(),
+                          OperationView::declarations |
+                              (OperationView::isAsynchronousOperation(p) ? OperationView::asynchronousParts : 0u));
     writeInlineStubs(v);
     writeCall(v);
     writeAsyncStubs(v);
