@@ -355,9 +355,13 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
     // no factory to rebuild it from a stream (its members may be local
     // types, which have no stream functions).
     const bool remote = !p->isLocal();
-    if (remote && !p->allOperations().empty())
+    if (remote)
     {
-        writeDispatch(p);
+        const OperationList operations = p->allOperations();
+        if (!operations.empty())
+        {
+            writeDispatch(p, operations);
+        }
     }
     if (remote)
     {
@@ -384,11 +388,11 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
 // The operation array is sorted, so equal_range finds the requested name and
 // its position selects the dispatch function; the four zeq_ functions are
 // inherited from the runtime's object.
-void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
+void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p, const OperationList& allOperations)
 {
     const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
     const string array = dispatchNameArray(p);
-    const vector<string> names = dispatchOperationNames(p);
+    const vector<string> names = dispatchOperationNames(allOperations);
     const string notExist =
         "throw Zeq::OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);";
 

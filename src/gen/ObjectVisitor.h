@@ -75,7 +75,7 @@ private:
     void writeMemberConstructor(const ClassDefPtr&);
     bool writeBaseInitializers(const ClassDefPtr&);
     void writeTypeIdFunctions(const ClassDefPtr&);
-    void writeDispatch(const ClassDefPtr&);
+    void writeDispatch(const ClassDefPtr&, const OperationList& allOperations);
     void writeMarshalling(const ClassDefPtr&);
     void writeFactory(const ClassDefPtr&);
     void writeDataMembers(const ClassDefPtr&, bool inProtectedSection);
