@@ -41,6 +41,10 @@ public:
     bool enterClassDef(const ClassDefPtr&) override;
     void leaveClassDef(const ClassDefPtr&) override;
     void onOperation(const OperationPtr&) override;
+    // Structures and exceptions hold data members only, which are not
+    // written here.
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     // Header: the callback class and its handle typedef.

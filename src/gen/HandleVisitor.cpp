@@ -59,7 +59,7 @@ bool Morv::ZeqInternalVisitor::enterClassDef(const ClassDefPtr& p)
     {
         C << nl << "::ZeqProxy::Zeq::Object* ZeqInternal::upCast(" << proxyClass(scoped) << "* p) { return p; }";
     }
-    return true;
+    return false;
 }
 
 Morv::HandleVisitor::HandleVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
@@ -101,7 +101,7 @@ bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
 {
     if (!proxyClassDefined(p))
     {
-        return true;
+        return false;
     }
     const string prefix = escapeName(p->scopePrefix());
     C << bl << nl << "void" << nl << prefix.substr(2) << "__read(::ZeqInternal::BasicStream* __is, " << prefix
@@ -119,5 +119,5 @@ bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
     C << nl << "v->__copyFrom(proxy);";
     C << eb;
     C << eb;
-    return true;
+    return false;
 }

@@ -31,7 +31,11 @@ public:
     bool enterUnit(const UnitPtr&) override;
     void leaveUnit(const UnitPtr&) override;
     void onClassDecl(const ClassDeclPtr&) override;
+    // Writes at the class and does not enter it (nothing inside is
+    // written here), nor structures and exceptions.
     bool enterClassDef(const ClassDefPtr&) override;
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     ZeqUtilInternal::Output& H;
@@ -64,7 +68,11 @@ public:
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
     void onClassDecl(const ClassDeclPtr&) override;
+    // Writes at the class and does not enter it (nothing inside is
+    // written here), nor structures and exceptions.
     bool enterClassDef(const ClassDefPtr&) override;
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     ZeqUtilInternal::Output& H;

@@ -30,6 +30,10 @@ public:
     void leaveModule(const ModulePtr&) override;
     void onClassDecl(const ClassDeclPtr&) override;
     void onOperation(const OperationPtr&) override;
+    // Structures and exceptions hold data members only, which are not
+    // written here.
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     ZeqUtilInternal::Output& H;

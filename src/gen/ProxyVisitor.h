@@ -33,6 +33,11 @@ public:
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
     void onClassDecl(const ClassDeclPtr&) override;
+    // Only definitions at module level are written: the data members of
+    // structures, exceptions and classes and the operations are not looked at.
+    bool enterClassDef(const ClassDefPtr&) override { return false; }
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     // Only the header writer is kept: the forward declarations need no
@@ -70,6 +75,10 @@ public:
     bool enterClassDef(const ClassDefPtr&) override;
     void leaveClassDef(const ClassDefPtr&) override;
     void onOperation(const OperationPtr&) override;
+    // Structures and exceptions hold data members only, which are not
+    // written here.
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     void writeInlineStubs(const OperationView&);
