@@ -83,24 +83,6 @@ Morv::ExceptionList Morv::sortedThrows(const OperationPtr& operation)
     // derived exceptions have all been taken. Without any derivation this
     // is the name order itself.
     const size_t n = byName.size();
-    if (n == 0)
-    {
-        return ExceptionList();
-    }
-    if (n == 1)
-    {
-        // Most operations throw one exception or none: the order below is
-        // then the exception alone, unless it lists itself as its base.
-        const string& name = byName[0]->scopedName();
-        for (const ExceptionPtr& base : byName[0]->allBaseExceptions())
-        {
-            if (base->scopedName() == name)
-            {
-                return ExceptionList();
-            }
-        }
-        return ExceptionList(1, byName[0]);
-    }
     map<string, size_t> position;
     for (size_t i = 0; i < n; ++i)
     {
