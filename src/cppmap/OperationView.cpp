@@ -34,52 +34,103 @@ bool Morv::isConstOperation(const OperationPtr& operation)
            operation->hasMetadataEntry(MetadataEntry::constOperation);
 }
 
-Morv::OperationView::OperationView(const OperationPtr& op, bool useWide)
+namespace
+{
+
+bool asynchronous(const Morv::OperationPtr& op, const Morv::ClassDefPtr& cls)
+{
+    return cls && !cls->isLocal() &&
+           (cls->hasMetadataEntry(Morv::MetadataEntry::ami) || op->hasMetadataEntry(Morv::MetadataEntry::ami));
+}
+
+} // namespace
+
+bool Morv::OperationView::isAsynchronousOperation(const OperationPtr& op)
+{
+    return asynchronous(op, ClassDefPtr::dynamicCast(op->container()));
+}
+
+Morv::OperationView::OperationView(const OperationPtr& op, bool useWide, unsigned parts)
     : operation(op), cls(ClassDefPtr::dynamicCast(op->container())), escapedName(escapeMemberName(op)),
       returnType(op->returnType())
 {
+    const bool wantViews = (parts & parameterViews) != 0;
+    const bool wantDeclarations = (parts & declarations) != 0;
+    const bool wantAsynchronous = (parts & asynchronousParts) != 0;
+
     const StringList& metadata = op->metadata();
     resultType = returnTypeString(returnType, useWide, metadata);
-    if (returnType)
+    if (returnType && wantAsynchronous)
     {
         resultInType = inTypeString(returnType, useWide, metadata);
         responseTypes.push_back(resultInType);
         responseArgumentNames.push_back("__ret");
     }
     const ParamDeclList params = op->parameters();
-    parameters.reserve(params.size());
+    if (wantViews)
+    {
+        parameters.reserve(params.size());
+    }
     signatureTypes.reserve(params.size());
-    signatureDeclarations.reserve(params.size());
+    if (wantDeclarations)
+    {
+        signatureDeclarations.reserve(params.size());
+    }
     argumentNames.reserve(params.size());
     for (const ParamDeclPtr& p : params)
     {
-        ParameterView v;
-        v.decl = p;
-        v.name = Morv::escapeName(p->name());
-        v.inType = inTypeString(p->type(), useWide, p->metadata());
-        v.outType = outTypeString(p->type(), useWide, p->metadata());
-        v.isOut = p->isOutParam();
+        string name = Morv::escapeName(p->name());
+        const bool isOut = p->isOutParam();
+        // Each spelling only where something written uses it.
+        string inType;
+        string outType;
+        if (!isOut || wantAsynchronous || wantViews)
+        {
+            inType = inTypeString(p->type(), useWide, p->metadata());
+        }
+        if (isOut || wantViews)
+        {
+            outType = outTypeString(p->type(), useWide, p->metadata());
+        }
+        const string& signatureType = isOut ? outType : inType;
 
-        signatureTypes.push_back(v.signatureType());
-        signatureDeclarations.push_back(declaration(v.signatureType(), v.name));
-        argumentNames.push_back(v.name);
-        if (v.isOut)
+        signatureTypes.push_back(signatureType);
+        if (wantDeclarations)
+        {
+            signatureDeclarations.push_back(declaration(signatureType, name));
+        }
+        argumentNames.push_back(name);
+        if (isOut)
         {
             outParams.push_back(p);
-            responseTypes.push_back(v.inType);
-            responseArgumentNames.push_back(v.name);
+            if (wantAsynchronous)
+            {
+                responseTypes.push_back(inType);
+                responseArgumentNames.push_back(name);
+            }
         }
         else
         {
             inParams.push_back(p);
-            inTypes.push_back(v.inType);
-            inDeclarations.push_back(declaration(v.inType, v.name));
-            inArgumentNames.push_back(v.name);
+            if (wantAsynchronous)
+            {
+                inTypes.push_back(inType);
+                inDeclarations.push_back(declaration(inType, name));
+                inArgumentNames.push_back(name);
+            }
         }
-        parameters.push_back(std::move(v));
+        if (wantViews)
+        {
+            ParameterView v;
+            v.decl = p;
+            v.name = std::move(name);
+            v.inType = std::move(inType);
+            v.outType = std::move(outType);
+            v.isOut = isOut;
+            parameters.push_back(std::move(v));
+        }
     }
-    isAsynchronous = cls && !cls->isLocal() &&
-                     (cls->hasMetadataEntry(MetadataEntry::ami) || op->hasMetadataEntry(MetadataEntry::ami));
+    isAsynchronous = asynchronous(op, cls);
     isConst = isConstOperation(op);
     deprecation = deprecationPrefix(op, cls);
     throws = sortedThrows(op);

@@ -39,7 +39,26 @@ bool isConstOperation(const OperationPtr& operation);
 class OperationView
 {
 public:
-    OperationView(const OperationPtr& operation, bool useWide);
+    // What a view holds beyond what every view has (the class, the names,
+    // the in and out lists, the result spelling, the signature types, the
+    // argument names, the exceptions and the flags). A writer asks only for
+    // what it writes; the members of the parts left out stay empty.
+    enum Parts : unsigned
+    {
+        // parameters
+        parameterViews = 1,
+        // signatureDeclarations
+        declarations = 2,
+        // resultInType, inTypes, inDeclarations, inArgumentNames,
+        // responseTypes, responseArgumentNames
+        asynchronousParts = 4,
+        allParts = parameterViews | declarations | asynchronousParts
+    };
+
+    OperationView(const OperationPtr& operation, bool useWide, unsigned parts = allParts);
+
+    // What isAsynchronous of a view of the operation says, without a view.
+    static bool isAsynchronousOperation(const OperationPtr& operation);
 
     OperationPtr operation;
     // The class or interface that defines the operation; may be null.

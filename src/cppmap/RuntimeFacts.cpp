@@ -30,9 +30,28 @@ vector<string> Morv::typeIdList(const ClassDefPtr& cls)
     return ids;
 }
 
+// The number of distinct type ids below the class's own, counted without
+// copying and sorting the whole list.
 size_t Morv::ownTypeIdIndex(const ClassDefPtr& cls)
 {
-    return ownTypeIdIndex(cls, typeIdList(cls));
+    static const string object = "::Zeq::Object";
+    const string& own = cls->scopedName();
+    vector<const string*> below;
+    if (object < own)
+    {
+        below.push_back(&object);
+    }
+    const ClassDefList bases = cls->allBaseClasses();
+    for (const ClassDefPtr& base : bases)
+    {
+        if (base->scopedName() < own)
+        {
+            below.push_back(&base->scopedName());
+        }
+    }
+    sort(below.begin(), below.end(), [](const string* a, const string* b) { return *a < *b; });
+    return static_cast<size_t>(
+        unique(below.begin(), below.end(), [](const string* a, const string* b) { return *a == *b; }) - below.begin());
 }
 
 size_t Morv::ownTypeIdIndex(const ClassDefPtr& cls, const vector<string>& ids)
@@ -110,8 +129,15 @@ Morv::ExceptionList Morv::sortedThrows(const OperationPtr& operation)
 
 vector<string> Morv::dispatchOperationNames(const ClassDefPtr& cls)
 {
-    vector<string> names = {"zeq_id", "zeq_ids", "zeq_isA", "zeq_ping"};
-    for (const OperationPtr& op : cls->allOperations())
+    return dispatchOperationNames(cls->allOperations());
+}
+
+vector<string> Morv::dispatchOperationNames(const OperationList& allOperations)
+{
+    vector<string> names;
+    names.reserve(4 + allOperations.size());
+    names = {"zeq_id", "zeq_ids", "zeq_isA", "zeq_ping"};
+    for (const OperationPtr& op : allOperations)
     {
         names.push_back(op->name());
     }

@@ -36,6 +36,8 @@ ExceptionList sortedThrows(const OperationPtr& operation);
 // "zeq_id", "zeq_ids", "zeq_isA", "zeq_ping", in byte order without
 // duplicates. The dispatch table's binary search relies on the order.
 std::vector<std::string> dispatchOperationNames(const ClassDefPtr& cls);
+// The same from the class's allOperations, for a caller that has them.
+std::vector<std::string> dispatchOperationNames(const OperationList& allOperations);
 
 } // namespace Morv
 

@@ -201,6 +201,90 @@ const string unknownType = "???";
 // Put in front of a name that would not compile as written.
 constexpr const char* escapePrefix = "_cpp_";
 
+// escapeName(s) appended to out: the type spellings are built around an
+// escaped name, and composing them in one string spares the temporaries.
+void appendEscapedName(string& out, const string& s)
+{
+    if (s.empty() || s[0] != ':')
+    {
+        if (isKeyword(s.data(), s.size()))
+        {
+            out += escapePrefix;
+        }
+        out += s;
+        return;
+    }
+    const string::size_type first = s.find("::");
+    if (first == string::npos)
+    {
+        out += "::";
+        if (isKeyword(s.data(), s.size()))
+        {
+            out += escapePrefix;
+        }
+        out += s;
+        return;
+    }
+    for (string::size_type start = first + 2;;)
+    {
+        const string::size_type next = s.find("::", start);
+        const string::size_type end = next == string::npos ? s.size() : next;
+        if (isKeyword(s.data() + start, end - start))
+        {
+            // The text before the first keyword as it stands, then each
+            // component with its prefix where it needs one.
+            out.append(s, first, start - first);
+            for (;;)
+            {
+                const string::size_type n = s.find("::", start);
+                const string::size_type e = n == string::npos ? s.size() : n;
+                if (isKeyword(s.data() + start, e - start))
+                {
+                    out += escapePrefix;
+                }
+                out.append(s, start, e - start);
+                if (n == string::npos)
+                {
+                    return;
+                }
+                out += "::";
+                start = n + 2;
+            }
+        }
+        if (next == string::npos)
+        {
+            out.append(s, first, string::npos);
+            return;
+        }
+        start = next + 2;
+    }
+}
+
+// Text, the escaped name, text: one string, one allocation at most.
+string aroundEscapedName(const char* before, const string& name, const char* after)
+{
+    string r;
+    r.reserve(strlen(before) + name.size() + strlen(after));
+    r += before;
+    appendEscapedName(r, name);
+    r += after;
+    return r;
+}
+
+// The escaped scope prefix of a class declaration, then a handle name.
+string escapedPrefixAnd(const Morv::ContainedPtr& definition, const string& handle, const char* before,
+                        const char* after)
+{
+    const string prefix = definition->scopePrefix();
+    string r;
+    r.reserve(strlen(before) + prefix.size() + handle.size() + strlen(after));
+    r += before;
+    appendEscapedName(r, prefix);
+    r += handle;
+    r += after;
+    return r;
+}
+
 } // namespace
 
 void Morv::setFeatureProfile(FeatureProfile p)
@@ -298,21 +382,27 @@ string Morv::escapeName(const string& s)
 
 string Morv::escapeMemberName(const ContainedPtr& member)
 {
-    const string name = member->name();
-    const string escaped = escapeIdentifier(name);
-    if (escaped != name)
-    {
-        return escaped;
-    }
-    const ContainerPtr container = member->container();
-    if (ClassDefPtr::dynamicCast(container) && (name == "ProxyType" || name == "PointerType"))
+    const string& name = member->name();
+    if (isKeyword(name.data(), name.size()))
     {
         return escapePrefix + name;
     }
-    const ExceptionPtr exception = ExceptionPtr::dynamicCast(container);
-    if (exception && exception->isLocal() && name == "toString")
+    // The container is looked at only for the few names that clash with a
+    // generated member.
+    if (name == "ProxyType" || name == "PointerType")
     {
-        return escapePrefix + name;
+        if (ClassDefPtr::dynamicCast(member->container()))
+        {
+            return escapePrefix + name;
+        }
+    }
+    else if (name == "toString")
+    {
+        const ExceptionPtr exception = ExceptionPtr::dynamicCast(member->container());
+        if (exception && exception->isLocal())
+        {
+            return escapePrefix + name;
+        }
     }
     return name;
 }
@@ -383,9 +473,9 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
         type,
         Overloaded{
             [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).value; },
-            [&](const ClassDeclPtr& cl) -> string { return escapeName(cl->scopePrefix()) + classHandle(cl->name()); },
+            [&](const ClassDeclPtr& cl) -> string { return escapedPrefixAnd(cl, classHandle(cl->name()), "", ""); },
             [&](const ProxyPtr& proxy) -> string
-            { return escapeName(proxy->classDecl()->scopePrefix()) + proxyHandle(proxy->classDecl()->name()); },
+            { return escapedPrefixAnd(proxy->classDecl(), proxyHandle(proxy->classDecl()->name()), "", ""); },
             [&](const SequencePtr& seq) -> string
             {
                 // Outside in parameters the array and range entries are
@@ -425,41 +515,39 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
 
 string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
 {
-    return visitType(type,
-                     Overloaded{
-                         [&](const BuiltinPtr& builtin) -> string
-                         { return builtinSpelling(builtin, useWide, metadata).in; },
-                         [&](const ClassDeclPtr& cl) -> string
-                         { return "const " + escapeName(cl->scopePrefix()) + classHandle(cl->name()) + "&"; },
-                         [&](const ProxyPtr& proxy) -> string {
-                             return "const " + escapeName(proxy->classDecl()->scopePrefix()) +
-                                    proxyHandle(proxy->classDecl()->name()) + "&";
-                         },
-                         // An enumeration is passed by value.
-                         [&](const EnumPtr& en) -> string { return escapeName(en->scopedName()); },
-                         [&](const SequencePtr& seq) -> string
-                         {
-                             const string v = sequenceMetadataValue(metadata, true);
-                             if (v.empty())
-                             {
-                                 return "const " + escapeName(seq->scopedName()) + "&";
-                             }
-                             if (v == MetadataValue::array || v == MetadataValue::rangeArray)
-                             {
-                                 const string e = arrayElement(seq);
-                                 return "const ::std::pair<const " + e + "*, const " + e + "*>&";
-                             }
-                             if (startsWith(v, MetadataValue::range))
-                             {
-                                 const string t = rangeContainer(seq, v);
-                                 return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
-                             }
-                             return "const " + v + "&";
-                         },
-                         // Structures and dictionaries.
-                         [&](const auto& named) -> string { return "const " + escapeName(named->scopedName()) + "&"; },
-                         [&](nullptr_t) -> string { return unknownType; },
-                     });
+    return visitType(
+        type,
+        Overloaded{
+            [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).in; },
+            [&](const ClassDeclPtr& cl) -> string
+            { return escapedPrefixAnd(cl, classHandle(cl->name()), "const ", "&"); },
+            [&](const ProxyPtr& proxy) -> string
+            { return escapedPrefixAnd(proxy->classDecl(), proxyHandle(proxy->classDecl()->name()), "const ", "&"); },
+            // An enumeration is passed by value.
+            [&](const EnumPtr& en) -> string { return escapeName(en->scopedName()); },
+            [&](const SequencePtr& seq) -> string
+            {
+                const string v = sequenceMetadataValue(metadata, true);
+                if (v.empty())
+                {
+                    return aroundEscapedName("const ", seq->scopedName(), "&");
+                }
+                if (v == MetadataValue::array || v == MetadataValue::rangeArray)
+                {
+                    const string e = arrayElement(seq);
+                    return "const ::std::pair<const " + e + "*, const " + e + "*>&";
+                }
+                if (startsWith(v, MetadataValue::range))
+                {
+                    const string t = rangeContainer(seq, v);
+                    return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
+                }
+                return "const " + v + "&";
+            },
+            // Structures and dictionaries.
+            [&](const auto& named) -> string { return aroundEscapedName("const ", named->scopedName(), "&"); },
+            [&](nullptr_t) -> string { return unknownType; },
+        });
 }
 
 string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& metadata)
@@ -468,17 +556,16 @@ string Morv::outTypeString(const TypePtr& type, bool useWide, const StringList& 
         type,
         Overloaded{
             [&](const BuiltinPtr& builtin) -> string { return builtinSpelling(builtin, useWide, metadata).out; },
-            [&](const ClassDeclPtr& cl) -> string
-            { return escapeName(cl->scopePrefix()) + classHandle(cl->name()) + "&"; },
+            [&](const ClassDeclPtr& cl) -> string { return escapedPrefixAnd(cl, classHandle(cl->name()), "", "&"); },
             [&](const ProxyPtr& proxy) -> string
-            { return escapeName(proxy->classDecl()->scopePrefix()) + proxyHandle(proxy->classDecl()->name()) + "&"; },
+            { return escapedPrefixAnd(proxy->classDecl(), proxyHandle(proxy->classDecl()->name()), "", "&"); },
             [&](const SequencePtr& seq) -> string
             {
                 const string v = sequenceMetadataValue(metadata, false);
-                return v.empty() ? escapeName(seq->scopedName()) + "&" : v + "&";
+                return v.empty() ? aroundEscapedName("", seq->scopedName(), "&") : v + "&";
             },
             // Structures, dictionaries, enumerations.
-            [&](const auto& named) -> string { return escapeName(named->scopedName()) + "&"; },
+            [&](const auto& named) -> string { return aroundEscapedName("", named->scopedName(), "&"); },
             [&](nullptr_t) -> string { return unknownType; },
         });
 }

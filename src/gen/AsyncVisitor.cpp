@@ -31,14 +31,15 @@ bool isArrayMapped(const Morv::TypePtr& type, const Morv::StringList& metadata)
 
 } // namespace
 
-Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::AsyncVisitor::AsyncVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::AsyncVisitor::enterModule(const ModulePtr& p)
 {
-    if (!p->containsNonLocalClassDecl() || !p->containsMetadata(MetadataEntry::ami))
+    const ContentFacts& facts = _facts.of(p);
+    if (!facts.nonLocalClassDecl || !facts.amiMetadata)
     {
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "cppmap/Metadata.h"
 #include "cppmap/OperationView.h"
+#include "gen/ContentFacts.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -32,13 +33,18 @@ namespace Morv
 class AsyncVisitor : public ParserVisitor
 {
 public:
-    AsyncVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    AsyncVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                 ContentFactsTable* facts = nullptr);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
     bool enterClassDef(const ClassDefPtr&) override;
     void leaveClassDef(const ClassDefPtr&) override;
     void onOperation(const OperationPtr&) override;
+    // Structures and exceptions hold data members only, which are not
+    // written here.
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     // Header: the callback class and its handle typedef.
@@ -54,6 +60,7 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
+    ContentFactsSource _facts;
 };
 } // namespace Morv
 

@@ -3,6 +3,7 @@
 #include "cppmap/MetadataKeys.h"
 #include "cppmap/TypeNames.h"
 #include "gen/AsyncVisitor.h"
+#include "gen/ContentFacts.h"
 #include "gen/GenUtil.h"
 #include "gen/HandleVisitor.h"
 #include "gen/ImplVisitor.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <iostream>
 #include <sys/stat.h>
+#include <type_traits>
 
 using namespace std;
 using namespace ZeqUtilInternal;
@@ -354,13 +356,16 @@ void Morv::Gen::generate(const UnitPtr& unit)
         unit->visit(&metaDataVisitor, false);
     }
 
-    writeRuntimeIncludes(unit);
+    // The include lines and the visitors ask the same questions about the
+    // unit and its modules; one table answers them all.
+    ContentFactsTable facts;
+    writeRuntimeIncludes(unit, facts);
     writeFrameBlocks(unit);
 
     // Visitors write the symbol directly in front of a class name or a
     // declaration, so it carries its separating blank.
     const string exportPrefix = _dllExport.empty() ? string() : _dllExport + " ";
-    runVisitors(unit, exportPrefix);
+    runVisitors(unit, exportPrefix, facts);
     if (_impl)
     {
         writeSampleFiles(unit, exportPrefix);
@@ -370,8 +375,9 @@ void Morv::Gen::generate(const UnitPtr& unit)
 // The file's own include lines: the header from the source, the runtime's
 // headers each file needs for what the visitors below write into it, the
 // headers of the included files.
-void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit)
+void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit, ContentFactsTable& facts)
 {
+    const ContentFacts& unitFacts = facts.of(unit);
     writeExtraHeaders(C);
     writeInclude(C, _base + "." + _headerExtension);
 
@@ -385,14 +391,14 @@ void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit)
         H << "\n#include <ZeqE/Proxy.h>";
     }
 
-    if (unit->containsNonLocalClassDef())
+    if (unitFacts.nonLocalClassDef)
     {
         H << "\n#include <ZeqE/Object.h>";
         H << "\n#ifndef ZEQE_PURE_CLIENT";
         H << "\n#  include <ZeqE/Incoming.h>";
         H << "\n#endif";
         H << "\n#include <ZeqE/Outgoing.h>";
-        if (unit->containsMetadata(MetadataEntry::ami))
+        if (unitFacts.amiMetadata)
         {
             H << "\n#ifdef ZEQE_HAS_AMI";
             H << "\n#   include <ZeqE/OutgoingAsync.h>";
@@ -401,7 +407,7 @@ void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit)
         C << "\n#include <ZeqE/LocalException.h>";
         C << "\n#include <ZeqE/ObjectFactory.h>";
     }
-    else if (unit->containsClassDecl())
+    else if (unitFacts.classDecl)
     {
         // Local classes too: their servant classes derive from the
         // runtime's object.
@@ -423,7 +429,7 @@ void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit)
     if (unit->hasNonLocalTypes() || definesStructure(unit))
     {
         C << "\n#include <ZeqE/BasicStream.h>";
-        if (!unit->containsNonLocalClassDef() && !unit->containsNonLocalClassDecl())
+        if (!unitFacts.nonLocalClassDef && !unitFacts.nonLocalClassDecl)
         {
             C << "\n#include <ZeqE/Object.h>";
         }
@@ -459,25 +465,35 @@ void Morv::Gen::writeFrameBlocks(const UnitPtr& unit)
     writeExportMacroBlock(H, _dllExport);
 }
 
-template <class Visitor> void Morv::Gen::runVisitor(const UnitPtr& unit, const string& exportPrefix)
+template <class Visitor>
+void Morv::Gen::runVisitor(const UnitPtr& unit, const string& exportPrefix, ContentFactsTable& facts)
 {
-    Visitor v(H, C, exportPrefix);
-    unit->visit(&v, false);
+    // Visitors that ask nothing about what a container holds take no table.
+    if constexpr (is_constructible_v<Visitor, Output&, Output&, const string&, ContentFactsTable*>)
+    {
+        Visitor v(H, C, exportPrefix, &facts);
+        unit->visit(&v, false);
+    }
+    else
+    {
+        Visitor v(H, C, exportPrefix);
+        unit->visit(&v, false);
+    }
 }
 
 // Each visitor relies on the declarations of the ones before it: the
 // forward declarations and handles come first so that every name the types,
 // servants and proxies mention is already declared.
-void Morv::Gen::runVisitors(const UnitPtr& unit, const string& exportPrefix)
+void Morv::Gen::runVisitors(const UnitPtr& unit, const string& exportPrefix, ContentFactsTable& facts)
 {
-    runVisitor<ProxyDeclVisitor>(unit, exportPrefix);
-    runVisitor<ObjectDeclVisitor>(unit, exportPrefix);
-    runVisitor<ZeqInternalVisitor>(unit, exportPrefix);
-    runVisitor<HandleVisitor>(unit, exportPrefix);
-    runVisitor<TypesVisitor>(unit, exportPrefix);
-    runVisitor<ObjectVisitor>(unit, exportPrefix);
-    runVisitor<AsyncVisitor>(unit, exportPrefix);
-    runVisitor<ProxyVisitor>(unit, exportPrefix);
+    runVisitor<ProxyDeclVisitor>(unit, exportPrefix, facts);
+    runVisitor<ObjectDeclVisitor>(unit, exportPrefix, facts);
+    runVisitor<ZeqInternalVisitor>(unit, exportPrefix, facts);
+    runVisitor<HandleVisitor>(unit, exportPrefix, facts);
+    runVisitor<TypesVisitor>(unit, exportPrefix, facts);
+    runVisitor<ObjectVisitor>(unit, exportPrefix, facts);
+    runVisitor<AsyncVisitor>(unit, exportPrefix, facts);
+    runVisitor<ProxyVisitor>(unit, exportPrefix, facts);
 }
 
 void Morv::Gen::writeSampleFiles(const UnitPtr& unit, const string& exportPrefix)

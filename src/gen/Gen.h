@@ -11,6 +11,8 @@
 namespace Morv
 {
 
+class ContentFactsTable;
+
 // The generator for one parsed input file. Construction names and opens the
 // header and the source file (and with the sample flag the two sample
 // files) and writes their prologues; generate() writes the include lines,
@@ -49,10 +51,11 @@ public:
     bool finish();
 
 private:
-    void writeRuntimeIncludes(const UnitPtr& unit);
+    void writeRuntimeIncludes(const UnitPtr& unit, ContentFactsTable& facts);
     void writeFrameBlocks(const UnitPtr& unit);
-    void runVisitors(const UnitPtr& unit, const std::string& exportPrefix);
-    template <class Visitor> void runVisitor(const UnitPtr& unit, const std::string& exportPrefix);
+    void runVisitors(const UnitPtr& unit, const std::string& exportPrefix, ContentFactsTable& facts);
+    template <class Visitor>
+    void runVisitor(const UnitPtr& unit, const std::string& exportPrefix, ContentFactsTable& facts);
     void writeSampleFiles(const UnitPtr& unit, const std::string& exportPrefix);
     void writeInclude(ZeqUtilInternal::Output& out, const std::string& fileName);
     void writeExtraHeaders(ZeqUtilInternal::Output& out);

@@ -24,14 +24,14 @@ bool proxyClassDefined(const Morv::ClassDefPtr& cl)
 
 } // namespace
 
-Morv::ZeqInternalVisitor::ZeqInternalVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::ZeqInternalVisitor::ZeqInternalVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::ZeqInternalVisitor::enterUnit(const UnitPtr& p)
 {
-    if (!p->containsClassDecl())
+    if (!_facts.of(p).classDecl)
     {
         return false;
     }
@@ -59,17 +59,17 @@ bool Morv::ZeqInternalVisitor::enterClassDef(const ClassDefPtr& p)
     {
         C << nl << "::ZeqProxy::Zeq::Object* ZeqInternal::upCast(" << proxyClass(scoped) << "* p) { return p; }";
     }
-    return true;
+    return false;
 }
 
-Morv::HandleVisitor::HandleVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::HandleVisitor::HandleVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::HandleVisitor::enterModule(const ModulePtr& p)
 {
-    if (!p->containsClassDecl())
+    if (!_facts.of(p).classDecl)
     {
         return false;
     }
@@ -101,7 +101,7 @@ bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
 {
     if (!proxyClassDefined(p))
     {
-        return true;
+        return false;
     }
     const string prefix = escapeName(p->scopePrefix());
     C << bl << nl << "void" << nl << prefix.substr(2) << "__read(::ZeqInternal::BasicStream* __is, " << prefix
@@ -119,5 +119,5 @@ bool Morv::HandleVisitor::enterClassDef(const ClassDefPtr& p)
     C << nl << "v->__copyFrom(proxy);";
     C << eb;
     C << eb;
-    return true;
+    return false;
 }

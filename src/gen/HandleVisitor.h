@@ -1,6 +1,7 @@
 #ifndef MORV_GEN_HANDLEVISITOR_H
 #define MORV_GEN_HANDLEVISITOR_H
 
+#include "gen/ContentFacts.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -24,17 +25,23 @@ namespace Morv
 class ZeqInternalVisitor : public ParserVisitor
 {
 public:
-    ZeqInternalVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ZeqInternalVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                       ContentFactsTable* facts = nullptr);
 
     bool enterUnit(const UnitPtr&) override;
     void leaveUnit(const UnitPtr&) override;
     void onClassDecl(const ClassDeclPtr&) override;
+    // Writes at the class and does not enter it (nothing inside is
+    // written here), nor structures and exceptions.
     bool enterClassDef(const ClassDefPtr&) override;
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
+    ContentFactsSource _facts;
 };
 
 // The servant handle (M::CPtr) and proxy handle (M::CPrx) of every class and
@@ -55,17 +62,23 @@ private:
 class HandleVisitor : public ParserVisitor
 {
 public:
-    HandleVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    HandleVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                  ContentFactsTable* facts = nullptr);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
     void onClassDecl(const ClassDeclPtr&) override;
+    // Writes at the class and does not enter it (nothing inside is
+    // written here), nor structures and exceptions.
     bool enterClassDef(const ClassDefPtr&) override;
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
+    ContentFactsSource _facts;
 };
 } // namespace Morv
 

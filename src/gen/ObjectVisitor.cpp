@@ -27,14 +27,14 @@ Morv::ClassDefPtr baseClassOf(const Morv::ClassDefPtr& cls)
 
 } // namespace
 
-Morv::ObjectDeclVisitor::ObjectDeclVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::ObjectDeclVisitor::ObjectDeclVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::ObjectDeclVisitor::enterModule(const ModulePtr& m)
 {
-    if (!m->containsClassDecl())
+    if (!_facts.of(m).classDecl)
     {
         return false;
     }
@@ -60,14 +60,14 @@ void Morv::ObjectDeclVisitor::onOperation(const OperationPtr& op)
     C << bl << nl << "static const ::std::string " << nameConstant(op) << " = \"" << op->name() << "\";";
 }
 
-Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::ObjectVisitor::ObjectVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::ObjectVisitor::enterModule(const ModulePtr& m)
 {
-    if (!m->containsClassDef())
+    if (!_facts.of(m).classDef)
     {
         return false;
     }
@@ -258,7 +258,9 @@ void Morv::ObjectVisitor::writeTypeIdFunctions(const ClassDefPtr& p)
 
 void Morv::ObjectVisitor::onOperation(const OperationPtr& op)
 {
-    const OperationView v(op, _wideStrings.isWide());
+    // The servant declares and dispatches: no parameter declarations, no
+    // asynchronous pieces.
+    const OperationView v(op, _wideStrings.isWide(), 0);
     const ClassDefPtr cls = v.cls;
     const string name = op->name();
     const string& retS = v.resultType;
@@ -353,9 +355,13 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
     // no factory to rebuild it from a stream (its members may be local
     // types, which have no stream functions).
     const bool remote = !p->isLocal();
-    if (remote && !p->allOperations().empty())
+    if (remote)
     {
-        writeDispatch(p);
+        const OperationList operations = p->allOperations();
+        if (!operations.empty())
+        {
+            writeDispatch(p, operations);
+        }
     }
     if (remote)
     {
@@ -382,11 +388,11 @@ void Morv::ObjectVisitor::leaveClassDef(const ClassDefPtr& p)
 // The operation array is sorted, so equal_range finds the requested name and
 // its position selects the dispatch function; the four zeq_ functions are
 // inherited from the runtime's object.
-void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p)
+void Morv::ObjectVisitor::writeDispatch(const ClassDefPtr& p, const OperationList& allOperations)
 {
     const string scoped = withoutLeadingColons(escapeName(p->scopedName()));
     const string array = dispatchNameArray(p);
-    const vector<string> names = dispatchOperationNames(p);
+    const vector<string> names = dispatchOperationNames(allOperations);
     const string notExist =
         "throw Zeq::OperationNotExistException(__FILE__, __LINE__, current.id, current.facet, current.operation);";
 

@@ -2,6 +2,7 @@
 #define MORV_GEN_OBJECTVISITOR_H
 
 #include "cppmap/Metadata.h"
+#include "gen/ContentFacts.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -22,17 +23,23 @@ namespace Morv
 class ObjectDeclVisitor : public ParserVisitor
 {
 public:
-    ObjectDeclVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ObjectDeclVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                      ContentFactsTable* facts = nullptr);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
     void onClassDecl(const ClassDeclPtr&) override;
     void onOperation(const OperationPtr&) override;
+    // Structures and exceptions hold data members only, which are not
+    // written here.
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     ZeqUtilInternal::Output& H;
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
+    ContentFactsSource _facts;
 };
 
 // The servant classes: one C++ class per class or interface definition
@@ -57,7 +64,8 @@ private:
 class ObjectVisitor : public ParserVisitor
 {
 public:
-    ObjectVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ObjectVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                  ContentFactsTable* facts = nullptr);
 
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
@@ -71,7 +79,7 @@ private:
     void writeMemberConstructor(const ClassDefPtr&);
     bool writeBaseInitializers(const ClassDefPtr&);
     void writeTypeIdFunctions(const ClassDefPtr&);
-    void writeDispatch(const ClassDefPtr&);
+    void writeDispatch(const ClassDefPtr&, const OperationList& allOperations);
     void writeMarshalling(const ClassDefPtr&);
     void writeFactory(const ClassDefPtr&);
     void writeDataMembers(const ClassDefPtr&, bool inProtectedSection);
@@ -81,6 +89,7 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
+    ContentFactsSource _facts;
 };
 } // namespace Morv
 

@@ -118,13 +118,16 @@ void writeFactoryOperations(Output& H, const string& name, bool qualifyStandardN
 
 } // namespace
 
-Morv::ProxyDeclVisitor::ProxyDeclVisitor(Output& h, Output&, const string&) : H(h) {}
+Morv::ProxyDeclVisitor::ProxyDeclVisitor(Output& h, Output&, const string&, ContentFactsTable* facts)
+    : H(h), _facts(facts)
+{
+}
 
 // Every class declaration, local or not, gets a forward declaration: the
 // handle typedefs and upCast declarations that follow name them all.
 bool Morv::ProxyDeclVisitor::enterUnit(const UnitPtr& p)
 {
-    if (!p->containsClassDecl())
+    if (!_facts.of(p).classDecl)
     {
         return false;
     }
@@ -139,7 +142,7 @@ void Morv::ProxyDeclVisitor::leaveUnit(const UnitPtr&)
 
 bool Morv::ProxyDeclVisitor::enterModule(const ModulePtr& p)
 {
-    if (!p->containsClassDecl())
+    if (!_facts.of(p).classDecl)
     {
         return false;
     }
@@ -157,14 +160,14 @@ void Morv::ProxyDeclVisitor::onClassDecl(const ClassDeclPtr& p)
     H << bl << nl << "class " << escapeName(p->name()) << ';';
 }
 
-Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol)
-    : H(h), C(c), _dllExport(exportSymbol)
+Morv::ProxyVisitor::ProxyVisitor(Output& h, Output& c, const string& exportSymbol, ContentFactsTable* facts)
+    : H(h), C(c), _dllExport(exportSymbol), _facts(facts)
 {
 }
 
 bool Morv::ProxyVisitor::enterUnit(const UnitPtr& p)
 {
-    if (!p->containsNonLocalClassDef())
+    if (!_facts.of(p).nonLocalClassDef)
     {
         return false;
     }
@@ -179,7 +182,7 @@ void Morv::ProxyVisitor::leaveUnit(const UnitPtr&)
 
 bool Morv::ProxyVisitor::enterModule(const ModulePtr& p)
 {
-    if (!p->containsNonLocalClassDef())
+    if (!_facts.of(p).nonLocalClassDef)
     {
         return false;
     }
@@ -259,7 +262,11 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 
 void Morv::ProxyVisitor::onOperation(const OperationPtr& p)
 {
-    const OperationView v(p, _wideStrings.isWide());
+    // The stubs declare their parameters; the asynchronous pieces only for
+    // the asynchronous stubs.
+    const OperationView v(p, _wideStrings.isWide(),
+                          OperationView::declarations |
+                              (OperationView::isAsynchronousOperation(p) ? OperationView::asynchronousParts : 0u));
     writeInlineStubs(v);
     writeCall(v);
     writeAsyncStubs(v);

@@ -3,6 +3,7 @@
 
 #include "cppmap/Metadata.h"
 #include "cppmap/OperationView.h"
+#include "gen/ContentFacts.h"
 #include "parser/SyntaxTree.h"
 #include "support/OutputUtil.h"
 
@@ -24,18 +25,25 @@ namespace Morv
 class ProxyDeclVisitor : public ParserVisitor
 {
 public:
-    ProxyDeclVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ProxyDeclVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                     ContentFactsTable* facts = nullptr);
 
     bool enterUnit(const UnitPtr&) override;
     void leaveUnit(const UnitPtr&) override;
     bool enterModule(const ModulePtr&) override;
     void leaveModule(const ModulePtr&) override;
     void onClassDecl(const ClassDeclPtr&) override;
+    // Only definitions at module level are written: the data members of
+    // structures, exceptions and classes and the operations are not looked at.
+    bool enterClassDef(const ClassDefPtr&) override { return false; }
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     // Only the header writer is kept: the forward declarations need no
     // source code and no export symbol.
     ZeqUtilInternal::Output& H;
+    ContentFactsSource _facts;
 };
 
 // The proxy classes: one per class or interface definition, with a pair of
@@ -57,7 +65,8 @@ private:
 class ProxyVisitor : public ParserVisitor
 {
 public:
-    ProxyVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol);
+    ProxyVisitor(ZeqUtilInternal::Output& h, ZeqUtilInternal::Output& c, const std::string& exportSymbol,
+                 ContentFactsTable* facts = nullptr);
 
     bool enterUnit(const UnitPtr&) override;
     void leaveUnit(const UnitPtr&) override;
@@ -66,6 +75,10 @@ public:
     bool enterClassDef(const ClassDefPtr&) override;
     void leaveClassDef(const ClassDefPtr&) override;
     void onOperation(const OperationPtr&) override;
+    // Structures and exceptions hold data members only, which are not
+    // written here.
+    bool enterException(const ExceptionPtr&) override { return false; }
+    bool enterStruct(const StructPtr&) override { return false; }
 
 private:
     void writeInlineStubs(const OperationView&);
@@ -76,6 +89,7 @@ private:
     ZeqUtilInternal::Output& C;
     std::string _dllExport;
     WideStringScope _wideStrings;
+    ContentFactsSource _facts;
 };
 } // namespace Morv
 
