@@ -201,8 +201,11 @@ const string unknownType = "???";
 // Put in front of a name that would not compile as written.
 constexpr const char* escapePrefix = "_cpp_";
 
-// escapeName(s) appended to out: the type spellings are built around an
-// escaped name, and composing them in one string spares the temporaries.
+// Appends s with the prefix before each component that is a C++ keyword. A
+// scoped name is written from its first "::" on, and one in which no
+// component is a keyword goes in as that text without being taken apart.
+// The type spellings are built around an escaped name straight in their own
+// string; escapeName makes one of its own.
 void appendEscapedName(string& out, const string& s)
 {
     if (s.empty() || s[0] != ':')
@@ -325,59 +328,12 @@ vector<string> Morv::scopeComponents(const string& scopedName)
     }
 }
 
-// The components joined again with "::" before each are the text from the
-// first "::" on, so a name in which no component is a keyword comes back as
-// that text without being taken apart.
 string Morv::escapeName(const string& s)
 {
-    if (s.empty() || s[0] != ':')
-    {
-        return escapeIdentifier(s);
-    }
-    const string::size_type first = s.find("::");
-    if (first == string::npos)
-    {
-        return "::" + escapeIdentifier(s);
-    }
-
-    string::size_type keyword = string::npos;
-    for (string::size_type start = first + 2;;)
-    {
-        const string::size_type next = s.find("::", start);
-        const string::size_type end = next == string::npos ? s.size() : next;
-        if (isKeyword(s.data() + start, end - start))
-        {
-            keyword = start;
-            break;
-        }
-        if (next == string::npos)
-        {
-            break;
-        }
-        start = next + 2;
-    }
-    if (keyword == string::npos)
-    {
-        return first == 0 ? s : s.substr(first);
-    }
-
-    string result(s, first, keyword - first);
-    for (string::size_type start = keyword;;)
-    {
-        const string::size_type next = s.find("::", start);
-        const string::size_type end = next == string::npos ? s.size() : next;
-        if (isKeyword(s.data() + start, end - start))
-        {
-            result += escapePrefix;
-        }
-        result.append(s, start, end - start);
-        if (next == string::npos)
-        {
-            return result;
-        }
-        result += "::";
-        start = next + 2;
-    }
+    string result;
+    result.reserve(s.size() + 2);
+    appendEscapedName(result, s);
+    return result;
 }
 
 string Morv::escapeMemberName(const ContainedPtr& member)
