@@ -74,6 +74,48 @@ TEST_F(UnitTest, RegistryKeyFoldsCaseUnlessCaseSensitive)
     }
 }
 
+// The registry starts small and grows as definitions come; after many
+// growths every name is still found, in every spelling unless names are case
+// sensitive, from the unit and from inside its container, and a name that
+// only shares a prefix or a hash neighbourhood with others is not.
+TEST_F(UnitTest, RegistryFindsEveryNameAfterGrowing)
+{
+    for (bool caseSensitive : {false, true})
+    {
+        make(false, caseSensitive);
+        const int count = 3000;
+        vector<ModulePtr> modules;
+        vector<StructPtr> structs;
+        for (int i = 0; i < count; ++i)
+        {
+            ModulePtr m = unit->addModule("M" + to_string(i));
+            structs.push_back(m->addStruct("S", false));
+            m->addSequence("Seq", b(BuiltinKind::Int), {}, false);
+            modules.push_back(m);
+        }
+        ASSERT_TRUE(diagnostics.str().empty()) << diagnostics.str();
+        for (int i = 0; i < count; ++i)
+        {
+            const string n = to_string(i);
+            SCOPED_TRACE((caseSensitive ? "case sensitive, module " : "module ") + n);
+            const ContainedList& exact = unit->findByScopedName("::M" + n + "::S");
+            ASSERT_EQ(exact.size(), 1u);
+            EXPECT_TRUE(exact.front() == structs[i]);
+            EXPECT_EQ(unit->findByScopedName("::m" + n + "::s").size(), caseSensitive ? 0u : 1u);
+            EXPECT_EQ(unit->findByScopedName("::M" + n + "::SEQ").size(), caseSensitive ? 0u : 1u);
+            EXPECT_EQ(unit->findByScopedName("::M" + n + "::Seq").size(), 1u);
+            EXPECT_TRUE(unit->findByScopedName("::M" + n + "::S2").empty());
+            EXPECT_TRUE(unit->findByScopedName("::M" + n + "::").empty());
+            EXPECT_EQ(unit->findByScopedName("::M" + n).size(), 1u);
+
+            const TypeList found = modules[i]->resolveType("S", false);
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_TRUE(TypePtr(structs[i]) == found.front());
+        }
+        EXPECT_TRUE(unit->findByScopedName("::M" + to_string(count) + "::S").empty());
+    }
+}
+
 TEST_F(UnitTest, ReopenedModuleAddsNodesToOneEntry)
 {
     ModulePtr first = unit->addModule("M");
