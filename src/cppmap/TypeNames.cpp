@@ -195,6 +195,27 @@ string arrayElement(const SequencePtr& seq)
                       elementSpellingMetadata(seq->elementType(), seq->elementMetadata()), true);
 }
 
+// Whether an in parameter of a sequence with this value (as
+// sequenceMetadataValue gives it) is held as a pair: the array and range
+// entries.
+bool heldAsPair(const string& v)
+{
+    return v == MetadataValue::array || v == MetadataValue::rangeArray || startsWith(v, MetadataValue::range);
+}
+
+// The pair of such a parameter: element pointers for the array entries,
+// container iterators for the range entries.
+string pairSpelling(const SequencePtr& seq, const string& v)
+{
+    if (v == MetadataValue::array || v == MetadataValue::rangeArray)
+    {
+        const string e = arrayElement(seq);
+        return "::std::pair<const " + e + "*, const " + e + "*>";
+    }
+    const string t = rangeContainer(seq, v);
+    return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
+}
+
 // The spelling of a type the mapping does not know.
 const string unknownType = "???";
 
@@ -443,25 +464,11 @@ string Morv::typeString(const TypePtr& type, bool useWide, const StringList& met
                 {
                     return escapeName(seq->scopedName());
                 }
-                if (v == MetadataValue::array || v == MetadataValue::rangeArray)
+                if (!heldAsPair(v))
                 {
-                    if (!inParam)
-                    {
-                        return escapeName(seq->scopedName());
-                    }
-                    const string e = arrayElement(seq);
-                    return "::std::pair<const " + e + "*, const " + e + "*>";
+                    return v;
                 }
-                if (startsWith(v, MetadataValue::range))
-                {
-                    if (!inParam)
-                    {
-                        return escapeName(seq->scopedName());
-                    }
-                    const string t = rangeContainer(seq, v);
-                    return "::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>";
-                }
-                return v;
+                return inParam ? pairSpelling(seq, v) : escapeName(seq->scopedName());
             },
             // Structures, dictionaries, enumerations.
             [&](const auto& named) -> string { return escapeName(named->scopedName()); },
@@ -488,17 +495,7 @@ string Morv::inTypeString(const TypePtr& type, bool useWide, const StringList& m
                 {
                     return aroundEscapedName("const ", seq->scopedName(), "&");
                 }
-                if (v == MetadataValue::array || v == MetadataValue::rangeArray)
-                {
-                    const string e = arrayElement(seq);
-                    return "const ::std::pair<const " + e + "*, const " + e + "*>&";
-                }
-                if (startsWith(v, MetadataValue::range))
-                {
-                    const string t = rangeContainer(seq, v);
-                    return "const ::std::pair<" + t + "::const_iterator, " + t + "::const_iterator>&";
-                }
-                return "const " + v + "&";
+                return "const " + (heldAsPair(v) ? pairSpelling(seq, v) : v) + "&";
             },
             // Structures and dictionaries.
             [&](const auto& named) -> string { return aroundEscapedName("const ", named->scopedName(), "&"); },
