@@ -56,6 +56,17 @@ inline std::string substituteDir(std::string text, const std::string& dir)
     return text;
 }
 
+// substituteDir of each argument, after the ones in front.
+inline std::vector<std::string> substituteDir(std::vector<std::string> front, const std::vector<std::string>& args,
+                                              const std::string& dir)
+{
+    for (const std::string& a : args)
+    {
+        front.push_back(substituteDir(a, dir));
+    }
+    return front;
+}
+
 // A fresh folder under the system's temporary folder, removed at the end.
 class ScratchDir
 {

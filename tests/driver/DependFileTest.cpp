@@ -35,11 +35,7 @@ TEST_P(DependFile, NamesTheWrittenFilesAndEveryInput)
     dir.write("my $dir/Odd #1.zeq", "module O {};\n");
     writeFile(dir.path() / "gen" / "my out" / ".keep", "");
 
-    vector<string> args;
-    for (const string& a : c.args)
-    {
-        args.push_back(substituteDir(a, dir.str()));
-    }
+    vector<string> args = substituteDir({}, c.args, dir.str());
     RunResult r = runTool(args, dir.str());
     ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
     EXPECT_EQ(r.err, "") << c.what;

@@ -41,11 +41,7 @@ TEST_P(Depend, PrintsOneRulePerInput)
     dir.write("sub/Nested.zeq", "#include \"B.zeq\"\n");
     dir.write("sub/B.zeq", "\n");
 
-    vector<string> args{"--depend"};
-    for (const string& a : c.args)
-    {
-        args.push_back(substituteDir(a, dir.str()));
-    }
+    vector<string> args = substituteDir({"--depend"}, c.args, dir.str());
     string expected = substituteDir(c.out, dir.str());
     RunResult r = runTool(args, dir.str());
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
@@ -102,11 +98,7 @@ TEST_P(DependNames, ComeOutWhole)
         dir.write(f.name, f.text);
     }
     const vector<string> before = dir.entries();
-    vector<string> args{"--depend"};
-    for (const string& a : c.args)
-    {
-        args.push_back(substituteDir(a, dir.str()));
-    }
+    vector<string> args = substituteDir({"--depend"}, c.args, dir.str());
     RunResult r = runTool(args, dir.str());
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
     EXPECT_EQ(r.err, "") << c.what;
