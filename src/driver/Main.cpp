@@ -151,7 +151,7 @@ bool checkOutputs(const string& program, const vector<string>& files, const Sett
     map<string, size_t> written; // place -> index of the input writing it
     for (size_t i = 0; i < files.size(); ++i)
     {
-        const string base = Morv::PreprocessorStage(program, files[i], {}).inputBaseName();
+        const string base = Morv::PreprocessorStage::baseNameOf(files[i]);
         for (const string& out : outputsOf(s, base))
         {
             const string place = samePlace(out);

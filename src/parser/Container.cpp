@@ -10,6 +10,7 @@
 
 using namespace std;
 using namespace Morv;
+using ZeqUtilInternal::foldedChar;
 using ZeqUtilInternal::lowercase;
 using namespace Morv::NameRules;
 
@@ -44,16 +45,8 @@ bool Container::CaseInsensitiveLess::operator()(const string& a, const string& b
     const string::size_type n = a.size() < b.size() ? a.size() : b.size();
     for (string::size_type i = 0; i < n; ++i)
     {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z')
-        {
-            ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        }
-        if (cb >= 'A' && cb <= 'Z')
-        {
-            cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        }
+        const unsigned char ca = static_cast<unsigned char>(foldedChar(a[i]));
+        const unsigned char cb = static_cast<unsigned char>(foldedChar(b[i]));
         if (ca != cb)
         {
             return ca < cb;
@@ -89,19 +82,24 @@ void Container::visitContents(ParserVisitor* visitor, bool all)
     }
 }
 
+const string& Container::ownScopedName() const
+{
+    static const string none;
+    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
+    return self ? self->scopedName() : none;
+}
+
 string Container::innerScopePrefix() const
 {
-    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
-    return (self ? self->scopedName() : string()) + "::";
+    return ownScopedName() + "::";
 }
 
 const string& Container::innerPrefixKey() const
 {
-    if (!_innerPrefixKnown)
+    // Never empty once made: it ends with "::".
+    if (_innerPrefixKey.empty())
     {
-        static const string none;
-        const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
-        const string& outer = self ? self->scopedName() : none;
+        const string& outer = ownScopedName();
         _innerPrefixKey.reserve(outer.size() + 2);
         if (_unit && !_unit->caseSensitive())
         {
@@ -113,16 +111,13 @@ const string& Container::innerPrefixKey() const
         }
         _innerPrefixKey += "::";
         _innerPrefixHash = Unit::keyPrefixHash(_innerPrefixKey);
-        _innerPrefixKnown = true;
     }
     return _innerPrefixKey;
 }
 
 bool Container::joinsInside(const string& scopedName, const string& name) const
 {
-    static const string none;
-    const Contained* self = ZeqUtil::HandleDetail::rememberedDynamicCast<const Contained>(this);
-    const string& outer = self ? self->scopedName() : none;
+    const string& outer = ownScopedName();
     return scopedName.size() == outer.size() + 2 + name.size() && scopedName.compare(0, outer.size(), outer) == 0 &&
            scopedName.compare(outer.size(), 2, "::") == 0 &&
            scopedName.compare(outer.size() + 2, string::npos, name) == 0;
@@ -218,8 +213,7 @@ bool Container::checkReservedPrefix(const string& name) const
     {
         return true;
     }
-    const auto is = [&name](size_t i, char lower) { return name[i] == lower || name[i] == lower - 'a' + 'A'; };
-    if (is(0, 'z') && is(1, 'e') && is(2, 'q'))
+    if (foldedChar(name[0]) == 'z' && foldedChar(name[1]) == 'e' && foldedChar(name[2]) == 'q')
     {
         _unit->error("illegal identifier `" + name + "': `" + name.substr(0, 3) + "' prefix is reserved");
         return false;

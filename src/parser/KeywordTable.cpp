@@ -2,21 +2,16 @@
 
 #include "Grammar.h"
 #include "parser/SyntaxTree.h"
+#include "support/StringUtil.h"
 
 #include <cstddef>
 #include <string>
 
 using namespace std;
+using ZeqUtilInternal::foldedChar;
 
 namespace
 {
-
-// tolower of the "C" locale, inline: every word the scanner reads is
-// looked up.
-int lowered(unsigned char c)
-{
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
 
 struct Keyword
 {
@@ -131,16 +126,16 @@ const Keyword* findKeyword(const string& word)
     {
         return nullptr;
     }
-    const int first = lowered(static_cast<unsigned char>(word[0]));
+    const char first = foldedChar(word[0]);
     for (std::size_t e = 0; e < lengthIndex.count[n]; ++e)
     {
         const Keyword& k = keywords[lengthIndex.entries[n][e]];
-        if (lowered(static_cast<unsigned char>(k.word[0])) != first)
+        if (foldedChar(k.word[0]) != first)
         {
             continue;
         }
         std::size_t i = 1;
-        while (i < n && lowered(static_cast<unsigned char>(k.word[i])) == lowered(static_cast<unsigned char>(word[i])))
+        while (i < n && foldedChar(k.word[i]) == foldedChar(word[i]))
         {
             ++i;
         }

@@ -412,9 +412,12 @@ protected:
     std::map<std::string, ContainedPtr, CaseInsensitiveLess> _introducedNames;
 
 private:
+    // The scoped name of the definition this container is, or an empty one
+    // for the unit.
+    const std::string& ownScopedName() const;
+
     mutable std::string _innerPrefixKey;
     mutable std::uint64_t _innerPrefixHash = 0;
-    mutable bool _innerPrefixKnown = false;
 };
 
 // ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 using namespace std;
 using namespace Morv;
+using ZeqUtilInternal::foldedChar;
 
 UnitPtr Unit::create(bool allowReservedPrefix, bool caseSensitive)
 {
@@ -84,11 +85,6 @@ namespace
 const uint64_t fnvOffset = 1469598103934665603ULL;
 const uint64_t fnvPrime = 1099511628211ULL;
 
-inline char folded(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 inline uint64_t hashOn(uint64_t h, const string& s)
 {
     for (char c : s)
@@ -102,7 +98,7 @@ inline uint64_t hashOnFolded(uint64_t h, const string& s)
 {
     for (char c : s)
     {
-        h = (h ^ static_cast<unsigned char>(folded(c))) * fnvPrime;
+        h = (h ^ static_cast<unsigned char>(foldedChar(c))) * fnvPrime;
     }
     return h;
 }
@@ -115,6 +111,13 @@ inline uint64_t finished(uint64_t h)
     h *= 0x94d049bb133111ebULL;
     h ^= h >> 31;
     return h;
+}
+
+// The hash of a registry key: prefixHash (keyPrefixHash of the part before
+// name) carried on over name, folded unless names are case sensitive.
+inline uint64_t keyHash(bool caseSensitive, uint64_t prefixHash, const string& name)
+{
+    return finished(caseSensitive ? hashOn(prefixHash, name) : hashOnFolded(prefixHash, name));
 }
 
 const uint64_t lowHalf = 0xffffffffULL;
@@ -159,12 +162,12 @@ size_t Unit::registrySlot(uint64_t hash, const string& prefix, const string& nam
         bool same = true;
         for (size_t j = 0; j < prefix.size() && same; ++j)
         {
-            same = folded(k[j]) == prefix[j];
+            same = foldedChar(k[j]) == prefix[j];
         }
         k += prefix.size();
         for (size_t j = 0; j < name.size() && same; ++j)
         {
-            same = folded(k[j]) == folded(name[j]);
+            same = foldedChar(k[j]) == foldedChar(name[j]);
         }
         if (same)
         {
@@ -211,8 +214,7 @@ void Unit::registerContained(const ContainedPtr& contained)
         reserveRegistry(_registryEntries.size() + 1);
     }
     const string& scopedName = contained->scopedName();
-    const uint64_t hash =
-        finished(_caseSensitive ? hashOn(fnvOffset, scopedName) : hashOnFolded(fnvOffset, scopedName));
+    const uint64_t hash = keyHash(_caseSensitive, fnvOffset, scopedName);
     static const string noPrefix;
     const size_t i = registrySlot(hash, noPrefix, scopedName);
     if (_registrySlots[i] == 0)
@@ -226,14 +228,7 @@ void Unit::registerContained(const ContainedPtr& contained)
 
 size_t Unit::CaseInsensitiveHash::operator()(const string& s) const
 {
-    // FNV-1a over the lowered bytes.
-    size_t h = static_cast<size_t>(1469598103934665603ULL);
-    for (char c : s)
-    {
-        const unsigned char b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        h = (h ^ b) * static_cast<size_t>(1099511628211ULL);
-    }
-    return h;
+    return static_cast<size_t>(hashOnFolded(fnvOffset, s));
 }
 
 bool Unit::CaseInsensitiveEqual::operator()(const string& a, const string& b) const
@@ -274,7 +269,7 @@ const ContainedList& Unit::findInScope(const string& prefixKey, uint64_t prefixH
     {
         return none;
     }
-    const uint64_t hash = finished(_caseSensitive ? hashOn(prefixHash, name) : hashOnFolded(prefixHash, name));
+    const uint64_t hash = keyHash(_caseSensitive, prefixHash, name);
     const uint64_t slot = _registrySlots[registrySlot(hash, prefixKey, name)];
     return slot == 0 ? none : _registryEntries[static_cast<size_t>(slot & lowHalf) - 1].definitions;
 }

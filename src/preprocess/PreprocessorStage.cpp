@@ -682,8 +682,13 @@ bool Morv::PreprocessorStage::closeOutput()
 
 string Morv::PreprocessorStage::inputBaseName() const
 {
-    string::size_type pos = _fileName.rfind('.');
-    return pos == string::npos ? _fileName : _fileName.substr(0, pos);
+    return baseNameOf(_fileName);
+}
+
+string Morv::PreprocessorStage::baseNameOf(const string& fileName)
+{
+    string::size_type pos = fileName.rfind('.');
+    return pos == string::npos ? fileName : fileName.substr(0, pos);
 }
 
 string Morv::PreprocessorStage::normalizeIncludeDir(const string& path)

@@ -46,6 +46,8 @@ public:
 
     // The input file name without its last extension (directories kept).
     std::string inputBaseName() const;
+    // The same for any input file name, before a stage is made for it.
+    static std::string baseNameOf(const std::string& fileName);
 
     static std::string normalizeIncludeDir(const std::string& path);
 

@@ -62,23 +62,10 @@ string ZeqUtilInternal::lowercase(const string& s)
     string result(s);
     for (char& c : result)
     {
-        if (c >= 'A' && c <= 'Z')
-        {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+        c = foldedChar(c);
     }
     return result;
 }
-
-namespace
-{
-
-char folded(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
 
 void ZeqUtilInternal::appendLowercase(string& out, const string& s)
 {
@@ -87,7 +74,7 @@ void ZeqUtilInternal::appendLowercase(string& out, const string& s)
     char* to = &out[start];
     for (char c : s)
     {
-        *to++ = folded(c);
+        *to++ = foldedChar(c);
     }
 }
 
@@ -99,7 +86,7 @@ bool ZeqUtilInternal::equalIgnoringCase(const string& a, const string& b)
     }
     for (string::size_type i = 0; i < a.size(); ++i)
     {
-        if (folded(a[i]) != folded(b[i]))
+        if (foldedChar(a[i]) != foldedChar(b[i]))
         {
             return false;
         }

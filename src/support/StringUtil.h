@@ -14,6 +14,13 @@ namespace ZeqUtilInternal
 // process locale is.
 std::string lowercase(const std::string&);
 
+// That folding of one byte: the lookups that compare or hash names letter
+// by letter use it in place of a folded copy.
+inline char foldedChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // The same folding without making a copy: appends s folded to out, and
 // compares two texts as lowercase would leave them.
 void appendLowercase(std::string& out, const std::string& s);
