@@ -36,14 +36,6 @@ struct Pieces
     string stream() const { return s + d; }
 };
 
-// Built-ins that the runtime streams itself, as values and as whole
-// sequences: all but Object and Object*, which are streamed as classes and
-// proxies.
-bool plainBuiltin(const TypePtr& type, BuiltinKind& kind)
-{
-    return builtinKind(type, kind) && kind != BuiltinKind::Object && kind != BuiltinKind::ObjectProxy;
-}
-
 // The generated stream function of a dictionary or sequence: scope prefix,
 // "__write" or "__read", own name.
 string streamFunction(const ContainedPtr& definition, const Pieces& x)
@@ -457,4 +449,9 @@ void Morv::writeRangeTemporary(const StringList& metadata, Output& out, const Ty
         md.push_back(MetadataEntry::typePrefix + v.substr(MetadataValue::rangePrefix.size()));
     }
     out << nl << typeString(seq, false, md, false) << " ___" << name << ";";
+}
+
+bool Morv::plainBuiltin(const TypePtr& type, BuiltinKind& kind)
+{
+    return builtinKind(type, kind) && kind != BuiltinKind::Object && kind != BuiltinKind::ObjectProxy;
 }

@@ -53,6 +53,12 @@ struct StreamedValue
 // generated function and stub has at hand.
 void writeStreamCode(ZeqUtilInternal::Output& out, StreamDirection direction, const StreamedValue& value);
 
+// Whether the runtime streams this type itself, as a value and as a whole
+// sequence (with its kind): every built-in but Object and Object*, which are
+// streamed as classes and proxies. A sequence of such elements gets no
+// generated stream functions.
+bool plainBuiltin(const TypePtr& type, BuiltinKind& kind);
+
 // Reads one element of a container through the iterator expression
 // element ("(*p)"). Elements are read in place, except bool elements: a
 // bool container may hand out proxies instead of bool& (vector<bool> does),

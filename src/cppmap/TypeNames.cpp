@@ -249,35 +249,22 @@ void appendEscapedName(string& out, const string& s)
         out += s;
         return;
     }
+    // The text between keywords goes in as it stands, up to each keyword
+    // component, which gets the prefix.
+    string::size_type copied = first;
     for (string::size_type start = first + 2;;)
     {
         const string::size_type next = s.find("::", start);
         const string::size_type end = next == string::npos ? s.size() : next;
         if (isKeyword(s.data() + start, end - start))
         {
-            // The text before the first keyword as it stands, then each
-            // component with its prefix where it needs one.
-            out.append(s, first, start - first);
-            for (;;)
-            {
-                const string::size_type n = s.find("::", start);
-                const string::size_type e = n == string::npos ? s.size() : n;
-                if (isKeyword(s.data() + start, e - start))
-                {
-                    out += escapePrefix;
-                }
-                out.append(s, start, e - start);
-                if (n == string::npos)
-                {
-                    return;
-                }
-                out += "::";
-                start = n + 2;
-            }
+            out.append(s, copied, start - copied);
+            out += escapePrefix;
+            copied = start;
         }
         if (next == string::npos)
         {
-            out.append(s, first, string::npos);
+            out.append(s, copied, string::npos);
             return;
         }
         start = next + 2;

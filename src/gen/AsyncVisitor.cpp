@@ -70,11 +70,11 @@ void Morv::AsyncVisitor::leaveClassDef(const ClassDefPtr&)
 
 void Morv::AsyncVisitor::onOperation(const OperationPtr& p)
 {
-    const OperationView v(p, _wideStrings.isWide());
-    if (!v.isAsynchronous)
+    if (!OperationView::isAsynchronousOperation(p))
     {
         return;
     }
+    const OperationView v(p, _wideStrings.isWide(), OperationView::asynchronousParts);
 
     writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
     writeCallbackClass(v);

@@ -151,7 +151,7 @@ bool Morv::ImplVisitor::enterClassDef(const ClassDefPtr& p)
 
     for (const OperationPtr& op : p->operations())
     {
-        const OperationView v(op, _wideStrings.isWide());
+        const OperationView v(op, _wideStrings.isWide(), OperationView::declarations);
         writeDeclaration(v);
         writeDefinition(v, qualifier);
     }

@@ -49,9 +49,10 @@ const FactoryOperation factoryOperations[] = {
 // Inside a proxy class an unqualified std is looked up through the proxy
 // namespaces that enclose it first, so a proxy class named std of an
 // enclosing scope, or a module named std there that has proxies of its own,
-// hides the standard library. Only then is the standard namespace named from
+// hides the standard library (a module has proxies where the proxy
+// declarations are written: where it holds class declarations). Only then is the standard namespace named from
 // the global scope: every other proxy keeps the spelling it always had.
-bool standardNamespaceHidden(const Morv::ClassDefPtr& p)
+bool standardNamespaceHidden(const Morv::ClassDefPtr& p, Morv::ContentFactsSource& facts)
 {
     const Morv::UnitPtr unit = p->unit();
     const string scoped = p->scopedName();
@@ -64,7 +65,7 @@ bool standardNamespaceHidden(const Morv::ClassDefPtr& p)
                 continue;
             }
             const Morv::ModulePtr m = Morv::ModulePtr::dynamicCast(c);
-            if ((m && m->containsClassDecl()) || Morv::ClassDeclPtr::dynamicCast(c) ||
+            if ((m && facts.of(m).classDecl) || Morv::ClassDeclPtr::dynamicCast(c) ||
                 Morv::ClassDefPtr::dynamicCast(c))
             {
                 return true;
@@ -238,7 +239,7 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
     const string name = escapeName(p->name());
     const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopedName())));
 
-    writeFactoryOperations(H, name, standardNamespaceHidden(p));
+    writeFactoryOperations(H, name, standardNamespaceHidden(p, _facts));
 
     H << nl << nl << _dllExport << "static const ::std::string& zeq_staticId();";
     H << nl << dec << nl << "private:" << inc;

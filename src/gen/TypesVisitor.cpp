@@ -379,9 +379,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     }
 
     BuiltinKind kind;
-    const bool streamedByRuntime =
-        builtinKind(element, kind) && kind != BuiltinKind::Object && kind != BuiltinKind::ObjectProxy;
-    if (streamedByRuntime)
+    if (plainBuiltin(element, kind))
     {
         return;
     }
