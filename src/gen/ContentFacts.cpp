@@ -9,7 +9,19 @@ namespace
 
 bool allTrue(const Morv::ContentFacts& f)
 {
-    return f.classDecl && f.nonLocalClassDecl && f.classDef && f.nonLocalClassDef && f.amiMetadata;
+    return f.classDecl && f.nonLocalClassDecl && f.classDef && f.nonLocalClassDef && f.concreteClassDef &&
+           f.nonLocalException && f.amiMetadata;
+}
+
+void merge(Morv::ContentFacts& f, const Morv::ContentFacts& inner)
+{
+    f.classDecl = f.classDecl || inner.classDecl;
+    f.nonLocalClassDecl = f.nonLocalClassDecl || inner.nonLocalClassDecl;
+    f.classDef = f.classDef || inner.classDef;
+    f.nonLocalClassDef = f.nonLocalClassDef || inner.nonLocalClassDef;
+    f.concreteClassDef = f.concreteClassDef || inner.concreteClassDef;
+    f.nonLocalException = f.nonLocalException || inner.nonLocalException;
+    f.amiMetadata = f.amiMetadata || inner.amiMetadata;
 }
 
 } // namespace
@@ -44,6 +56,11 @@ Morv::ContentFacts Morv::ContentFactsTable::walk(const Container* container)
         {
             facts.classDef = true;
             facts.nonLocalClassDef = facts.nonLocalClassDef || !d->isLocal();
+            facts.concreteClassDef = facts.concreteClassDef || !d->isAbstract();
+        }
+        if (const Exception* const e = rememberedDynamicCast<Exception>(c))
+        {
+            facts.nonLocalException = facts.nonLocalException || !e->isLocal();
         }
         facts.amiMetadata = facts.amiMetadata || c->hasMetadataEntry(MetadataEntry::ami);
 
@@ -51,12 +68,7 @@ Morv::ContentFacts Morv::ContentFactsTable::walk(const Container* container)
         {
             // Modules are asked about by name later; other containers only
             // as part of the one that holds them.
-            const ContentFacts innerFacts = rememberedDynamicCast<Module>(c) ? of(inner) : walk(inner);
-            facts.classDecl = facts.classDecl || innerFacts.classDecl;
-            facts.nonLocalClassDecl = facts.nonLocalClassDecl || innerFacts.nonLocalClassDecl;
-            facts.classDef = facts.classDef || innerFacts.classDef;
-            facts.nonLocalClassDef = facts.nonLocalClassDef || innerFacts.nonLocalClassDef;
-            facts.amiMetadata = facts.amiMetadata || innerFacts.amiMetadata;
+            merge(facts, rememberedDynamicCast<Module>(c) ? of(inner) : walk(inner));
         }
         if (allTrue(facts))
         {

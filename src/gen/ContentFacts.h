@@ -17,6 +17,9 @@ struct ContentFacts
     bool nonLocalClassDecl = false;
     bool classDef = false;
     bool nonLocalClassDef = false;
+    // A class definition that is not abstract.
+    bool concreteClassDef = false;
+    bool nonLocalException = false;
     // Some definition inside carries the entry "ami".
     bool amiMetadata = false;
 };

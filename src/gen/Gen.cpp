@@ -414,12 +414,12 @@ void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit, ContentFactsTable& fac
         H << "\n#include <ZeqE/Object.h>";
     }
 
-    if (unit->containsNonLocalException())
+    if (unitFacts.nonLocalException)
     {
         H << "\n#include <ZeqE/UserExceptionFactory.h>";
     }
 
-    if (unit->containsConcreteClassDef() || unit->containsNonLocalException())
+    if (unitFacts.concreteClassDef || unitFacts.nonLocalException)
     {
         H << "\n#include <ZeqE/FactoryTable.h>";
     }
@@ -435,7 +435,7 @@ void Morv::Gen::writeRuntimeIncludes(const UnitPtr& unit, ContentFactsTable& fac
         }
     }
 
-    if (unit->containsNonLocalException())
+    if (unitFacts.nonLocalException)
     {
         C << "\n#include <ZeqE/LocalException.h>";
     }
