@@ -2,15 +2,24 @@
 # Installs the Debian packages that are missing: by default what building
 # the translator needs; with --tests also the test toolchain (clang and its
 # sanitizer runtime for the second compiler and the fuzzers, GoogleTest,
-# make for the build tests); with --bench only what the benchmark runs
-# besides the translator.
+# make and meson for the build tests, dpkg-dev for the Debian package, vim
+# and Node.js with npm for the editor files); with --bench only what the
+# benchmark runs besides the translator.
 # usage: setup.sh [--tests | --bench]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ bison flex libmcpp-dev uuid-dev)
 case "${1:-}" in
 "") ;;
---tests) packages+=(clang libclang-rt-14-dev libgtest-dev googletest make) ;;
+--tests)
+    packages+=(clang libclang-rt-14-dev libgtest-dev googletest make meson dpkg-dev vim)
+    # Node.js may come from elsewhere than Debian (with its own npm, which
+    # Debian's npm package would conflict with): only a missing one is
+    # installed.
+    if ! command -v node > /dev/null || ! command -v npm > /dev/null; then
+        packages+=(nodejs npm)
+    fi
+    ;;
 --bench) packages=(mcpp protobuf-compiler flatbuffers-compiler time) ;;
 *)
     echo "usage: $0 [--tests | --bench]" >&2

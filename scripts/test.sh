@@ -4,12 +4,37 @@
 # then builds the example consumer against an installed copy, compiles the
 # code of a fixed range of random schemas, and fuzzes the translator and the
 # generated readers for a fixed time.
+# usage: test.sh [-j N | --jobs N]   (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh --tests
-
 jobs=$(nproc 2>/dev/null || echo 2)
+while [ $# -gt 0 ]; do
+    case "$1" in
+    -j | --jobs)
+        [ $# -ge 2 ] || { echo "usage: $0 [-j N | --jobs N]" >&2; exit 2; }
+        jobs=$2
+        shift 2
+        ;;
+    -j[0-9]* | --jobs=[0-9]*)
+        jobs=${1#-j}
+        jobs=${jobs#--jobs=}
+        shift
+        ;;
+    *)
+        echo "usage: $0 [-j N | --jobs N]" >&2
+        exit 2
+        ;;
+    esac
+done
+case "$jobs" in
+'' | *[!0-9]* | 0)
+    echo "$0: the jobs count must be a positive number, not \`$jobs'" >&2
+    exit 2
+    ;;
+esac
+
+bash scripts/setup.sh --tests
 
 run_suite() {
     local dir=$1
@@ -20,7 +45,11 @@ run_suite() {
 }
 
 run_suite build-gcc -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
-run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+# The tests of users' builds (recipes, package, editor files) check the
+# project's files more than the compiled translator; they run once, in the
+# g++ suite, and pick both compilers themselves where they need them.
+run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    -DMORV_RECIPE_TESTS=OFF
 
 # Any sanitizer report fails the test that produced it. strict_memcmp=0:
 # the preprocessor library compares identifiers with memcmp over a length
@@ -30,7 +59,8 @@ run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cla
 # N4Morv6ModuleEon.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_memcmp=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+    -DMORV_RECIPE_TESTS=OFF
 
 # The translator as a user gets it: installed into a fresh prefix, found
 # through its CMake package by the example consumer, which is built and run.
