@@ -1,4 +1,5 @@
 #include "preprocess/PreprocessorStage.h"
+#include "preprocess/IncludeNames.h"
 #include "support/StringUtil.h"
 
 extern "C"
@@ -635,6 +636,17 @@ FILE* Morv::PreprocessorStage::runPreprocessor()
     {
         return nullptr;
     }
+    // Messages, notes and the includes of the generated header name files
+    // by these markers; each must name the file that was read.
+    vector<string> includeDirs;
+    for (const string& arg : _args)
+    {
+        if (arg.compare(0, 2, "-I") == 0)
+        {
+            includeDirs.push_back(arg.substr(2));
+        }
+    }
+    text = correctIncludeNames(text, includeDirs);
     // Included files are known only now; the preprocessor has read them
     // already, but its text is still unused.
     vector<string> files;
