@@ -171,36 +171,34 @@ public:
 private:
     struct Match
     {
-        string real;
-        string root;
-        size_t line;
+        string shown; // the name the library gives the file
+        string real;  // the file read
+        string root;  // the folder prefix of the file's own quoted includes
+        size_t line;  // of the directive
+        string written = string();
     };
 
-    const vector<Directive>& directivesOf(const string& path)
+    // What each include directive of a file would be marked as, and what it
+    // reads; made once per file (and folder prefix), since a file with many
+    // includes is entered from many times.
+    const vector<Match>& candidatesOf(const Frame& parent)
     {
-        auto it = _directives.find(path);
-        if (it == _directives.end())
+        const string key = parent.real + '\0' + parent.root;
+        auto it = _candidates.find(key);
+        if (it != _candidates.end())
         {
-            it = _directives.emplace(path, readDirectives(path)).first;
+            return it->second;
         }
-        return it->second;
-    }
-
-    Frame resolve(const string& shown, const Frame& parent)
-    {
-        vector<Match> matches;
+        vector<Match> result;
         const string here = folderOf(parent.real);
-        for (const Directive& d : directivesOf(parent.real))
+        for (const Directive& d : readDirectives(parent.real))
         {
             // A quoted include is looked for beside its includer first, and
             // then where an angle include is.
             const string beside = here + d.name;
             if (d.quoted && isRegularFile(beside))
             {
-                if (shown == parent.root + d.name)
-                {
-                    matches.push_back({normal(beside), parent.root, d.line});
-                }
+                result.push_back({parent.root + d.name, normal(beside), parent.root, d.line});
                 continue;
             }
             for (const string& dir : _dirs)
@@ -208,14 +206,33 @@ private:
                 const string candidate = dir + "/" + d.name;
                 if (isRegularFile(candidate))
                 {
-                    if (normal(shown) == normal(candidate))
-                    {
-                        string root = endsWith(shown, d.name) ? shown.substr(0, shown.size() - d.name.size())
-                                                              : dir + "/";
-                        matches.push_back({shown, root, d.line});
-                    }
+                    result.push_back({normal(candidate), string(), dir + "/", d.line, d.name});
                     break;
                 }
+            }
+        }
+        return _candidates.emplace(key, move(result)).first->second;
+    }
+
+    Frame resolve(const string& shown, const Frame& parent)
+    {
+        vector<Match> matches;
+        for (const Match& m : candidatesOf(parent))
+        {
+            if (m.real.empty())
+            {
+                // Found through -I: the library names it rightly, with the
+                // folder as it spells it.
+                if (normal(shown) == m.shown)
+                {
+                    const string& name = m.written;
+                    const string root = endsWith(shown, name) ? shown.substr(0, shown.size() - name.size()) : m.root;
+                    matches.push_back({shown, shown, root, m.line});
+                }
+            }
+            else if (m.shown == shown)
+            {
+                matches.push_back(m);
             }
         }
 
@@ -267,7 +284,7 @@ private:
 
     vector<string> _dirs;
     vector<Frame> _stack;
-    map<string, vector<Directive>> _directives;
+    map<string, vector<Match>> _candidates;
 };
 
 } // namespace
