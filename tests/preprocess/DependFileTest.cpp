@@ -1,8 +1,8 @@
 // The rules of the dependency file: names escaped so that make and ninja
 // read back the same name, and an empty rule for each prerequisite.
 
-#include "common/ToolRun.h"
 #include "preprocess/DependFile.h"
+#include "common/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,8 @@ const TextCase textCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DependFile, DependFileText, ::testing::ValuesIn(textCases),
-                         [](const ::testing::TestParamInfo<TextCase>& i) { return MorvTest::testNameOf(i.param.what); });
+                         [](const ::testing::TestParamInfo<TextCase>& i)
+                         { return MorvTest::testNameOf(i.param.what); });
 
 // A rule refused for a line feed adds nothing, not even empty rules for
 // the prerequisites named before the bad one.
