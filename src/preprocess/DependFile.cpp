@@ -73,26 +73,54 @@ string Morv::DependFile::escape(const string& name)
 
 bool Morv::DependFile::addRule(const vector<string>& targets, const vector<string>& prerequisites)
 {
-    string rule;
     for (const string& t : targets)
     {
         if (t.find('\n') != string::npos)
         {
             return fail("the name of a generated file holds a line feed", 0);
         }
-        rule += (rule.empty() ? "" : " ") + escape(t);
     }
-    rule += ":";
     for (const string& p : prerequisites)
     {
         if (p.find('\n') != string::npos)
         {
             return fail("the name of an input holds a line feed", 0);
         }
-        rule += " \\\n " + escape(p);
+    }
+    string rule;
+    for (const string& t : targets)
+    {
+        const string name = escape(t);
+        rule += (rule.empty() ? "" : " ") + name;
+        _targets.insert(name);
+    }
+    rule += ":";
+    for (const string& p : prerequisites)
+    {
+        const string name = escape(p);
+        rule += " \\\n " + name;
+        if (_named.insert(name).second)
+        {
+            _prerequisites.push_back(name);
+        }
     }
     _text += rule + "\n";
     return true;
+}
+
+string Morv::DependFile::text() const
+{
+    // The main rules stay together as they were added; the empty rules
+    // follow, checked against the targets of the whole run.
+    string text = _text;
+    for (const string& p : _prerequisites)
+    {
+        if (_targets.count(p) == 0)
+        {
+            text += "\n" + p + ":\n";
+        }
+    }
+    return text;
 }
 
 bool Morv::DependFile::commit()
@@ -110,8 +138,9 @@ bool Morv::DependFile::commit()
     // newly created file would get.
     mode_t mask = umask(0);
     umask(mask);
+    const string rules = text();
     int error = 0;
-    if (fchmod(fd, 0666 & ~mask) != 0 || !writeAll(fd, _text.data(), _text.size()))
+    if (fchmod(fd, 0666 & ~mask) != 0 || !writeAll(fd, rules.data(), rules.size()))
     {
         error = errno;
     }

@@ -48,21 +48,27 @@ TEST_P(DependFile, NamesTheWrittenFilesAndEveryInput)
 const DependFileCase dependFileCases[] = {
     {"targets carry the output folder, prerequisites every include",
      {"--depend-file", "deps.mk", "--output-dir", "gen", "-Iinc", "A.zeq"},
-     "gen/A.h gen/A.cpp: \\\n A.zeq \\\n {dir}/B.zeq \\\n inc/shop/C.zeq\n"},
-    {"several inputs, one rule each, other extensions",
+     "gen/A.h gen/A.cpp: \\\n A.zeq \\\n {dir}/B.zeq \\\n inc/shop/C.zeq\n"
+     "\nA.zeq:\n\n{dir}/B.zeq:\n\ninc/shop/C.zeq:\n"},
+    {"several inputs and other extensions, one rule each, then the empty rules",
      {"--depend-file=deps.mk", "--output-dir", "gen", "--header-ext", "hpp", "--source-ext", "cc", "-Iinc", "Hello.zeq",
       "A.zeq"},
      "gen/Hello.hpp gen/Hello.cc: \\\n Hello.zeq\ngen/A.hpp gen/A.cc: \\\n A.zeq \\\n {dir}/B.zeq \\\n "
-     "inc/shop/C.zeq\n"},
+     "inc/shop/C.zeq\n\nHello.zeq:\n\nA.zeq:\n\n{dir}/B.zeq:\n\ninc/shop/C.zeq:\n"},
+    {"an input included by an earlier input gets one empty rule",
+     {"--depend-file", "deps.mk", "--output-dir", "gen", "-Iinc", "A.zeq", "B.zeq"},
+     "gen/A.h gen/A.cpp: \\\n A.zeq \\\n {dir}/B.zeq \\\n inc/shop/C.zeq\ngen/B.h gen/B.cpp: \\\n B.zeq\n"
+     "\nA.zeq:\n\n{dir}/B.zeq:\n\ninc/shop/C.zeq:\n\nB.zeq:\n"},
     {"blanks, # and $ escaped for make and ninja alike",
      {"--depend-file", "deps.mk", "--output-dir", "gen/my out", "my $dir/Odd #1.zeq"},
-     "gen/my\\ out/Odd\\ \\#1.h gen/my\\ out/Odd\\ \\#1.cpp: \\\n my\\ $$dir/Odd\\ \\#1.zeq\n"},
+     "gen/my\\ out/Odd\\ \\#1.h gen/my\\ out/Odd\\ \\#1.cpp: \\\n my\\ $$dir/Odd\\ \\#1.zeq\n"
+     "\nmy\\ $$dir/Odd\\ \\#1.zeq:\n"},
     {"absolute output folder stays absolute",
      {"--depend-file", "{dir}/deps.mk", "--output-dir", "{dir}/gen", "Hello.zeq"},
-     "{dir}/gen/Hello.h {dir}/gen/Hello.cpp: \\\n Hello.zeq\n"},
+     "{dir}/gen/Hello.h {dir}/gen/Hello.cpp: \\\n Hello.zeq\n\nHello.zeq:\n"},
     {"sample files are written files too",
      {"--depend-file", "deps.mk", "--output-dir", "gen", "--impl", "Hello.zeq"},
-     "gen/Hello.h gen/Hello.cpp gen/HelloI.h gen/HelloI.cpp: \\\n Hello.zeq\n"},
+     "gen/Hello.h gen/Hello.cpp gen/HelloI.h gen/HelloI.cpp: \\\n Hello.zeq\n\nHello.zeq:\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Driver, DependFile, ::testing::ValuesIn(dependFileCases),
