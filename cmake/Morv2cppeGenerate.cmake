@@ -33,8 +33,8 @@
 # input listed in MORV2CPPE_IMPL_LIST whose sample folder holds neither of
 # its two sample files. The translator writes them, with the code it also
 # writes, into an empty scratch folder; only the two samples are moved into
-# place, each by one rename, so a failed or interrupted run leaves no part
-# of a sample behind and the sample folder holds nothing else. The
+# place, each by one rename, so a failed or interrupted run leaves no half
+# written sample and the sample folder holds nothing else. The
 # translator runs in the scratch folder with no output folder named, so the
 # header guard is made of the include folder and the file name alone.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED MORV2CPPE_IMPL_LIST)
@@ -49,6 +49,10 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED MORV2CPPE_IMPL_LIST)
         set(args ${morv_impl_args_${index}})
         math(EXPR index "${index} + 1")
         if(EXISTS "${folder}/${header}" OR EXISTS "${folder}/${source}")
+            if(NOT EXISTS "${folder}/${header}" OR NOT EXISTS "${folder}/${source}")
+                message(STATUS "Only one of ${folder}/${header} and ${source} is there; it is kept, and the other "
+                               "is written only when both are deleted")
+            endif()
             math(EXPR kept "${kept} + 1")
             continue()
         endif()
