@@ -59,7 +59,7 @@ dpkg-deb -x "$deb" "$work/unpacked"
 cmake -S "$source_dir/examples/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/unpacked/usr" \
     -DZEQE_INCLUDE_DIR="$source_dir/tests/runtime" >"$work/consumer.log" 2>&1 ||
     { cat "$work/consumer.log"; fail "configure the example consumer"; }
-grep -q "$work/unpacked/usr/bin/morv2cppe" "$work/consumer/build.ninja" ||
+grep -qF "$work/unpacked/usr/bin/morv2cppe" "$work/consumer/build.ninja" ||
     fail "the example consumer does not use the packaged translator"
 cmake --build "$work/consumer" >"$work/consumer.log" 2>&1 || { cat "$work/consumer.log"; fail "build the example consumer"; }
 "$work/consumer/greeter" >/dev/null || fail "the example consumer failed"
