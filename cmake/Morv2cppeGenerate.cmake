@@ -1,5 +1,6 @@
 # morv2cppe_generate(<target> FILES <file.zeq>...
-#                    [OUTPUT_DIR <dir>] [INCLUDE_DIRS <dir>...] [IMPL] [OPTIONS <option>...])
+#                    [OUTPUT_DIR <dir>] [INCLUDE_DIRS <dir>...] [EXPORT_MACRO <symbol>]
+#                    [OUT_VAR <var>] [IMPL] [OPTIONS <option>...])
 #
 # Translates each Morv file into a header and a source file at build time,
 # adds the sources to <target> and the output folder to its include path.
@@ -12,15 +13,87 @@
 #                 #include <shop/Common.h> of its includers finds it.
 #   OUTPUT_DIR    where the code goes (relative: from the current binary
 #                 folder); default <current binary folder>/<target>_morv2cppe.
-#   IMPL          adds the target <target>_morv2cppe_impl, which writes the
-#                 sample implementations once into
-#                 <current binary folder>/<target>_morv2cppe_impl; it is never
-#                 part of the build (the translator refuses to overwrite them).
+#   EXPORT_MACRO  passes --dll-export <symbol> and defines <symbol>_EXPORTS
+#                 on <target> alone (PRIVATE), so the target exports the
+#                 generated classes and its users import them.
+#   OUT_VAR       <var> receives the full names of every file generated,
+#                 per input its header, then its source.
+#   IMPL          adds the target <target>_morv2cppe_impl, never part of the
+#                 build, which writes the sample implementations (nameI.h,
+#                 nameI.cpp) of every input that has none yet into
+#                 <current binary folder>/<target>_morv2cppe_impl, in the
+#                 inputs' sub-folders; samples that exist are left as they are.
 #   OPTIONS       more translator options, passed as they stand.
 #
 # Each input is translated on its own and rebuilt exactly when it or a file
 # it includes changes: the translator writes the rules of what it read
 # (--depend-file) and the build tool reads them.
+
+# Run as a script (cmake -P) by the IMPL target: writes the samples of every
+# input listed in MORV2CPPE_IMPL_LIST whose sample folder holds neither of
+# its two sample files. The translator writes them, with the code it also
+# writes, into an empty scratch folder; only the two samples are moved into
+# place, each by one rename, so a failed or interrupted run leaves no half
+# written sample and the sample folder holds nothing else. The
+# translator runs in the scratch folder with no output folder named, so the
+# header guard is made of the include folder and the file name alone.
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED MORV2CPPE_IMPL_LIST)
+    set(morv_impl_folders)
+    include("${MORV2CPPE_IMPL_LIST}")
+    set(written 0)
+    set(kept 0)
+    set(index 0)
+    foreach(folder IN LISTS morv_impl_folders)
+        list(GET morv_impl_headers ${index} header)
+        list(GET morv_impl_sources ${index} source)
+        set(args ${morv_impl_args_${index}})
+        math(EXPR index "${index} + 1")
+        if(EXISTS "${folder}/${header}" OR EXISTS "${folder}/${source}")
+            if(NOT EXISTS "${folder}/${header}" OR NOT EXISTS "${folder}/${source}")
+                message(STATUS "Only one of ${folder}/${header} and ${source} is there; it is kept, and the other "
+                               "is written only when both are deleted")
+            endif()
+            math(EXPR kept "${kept} + 1")
+            continue()
+        endif()
+
+        set(scratch "${MORV2CPPE_SCRATCH}/${index}")
+        file(REMOVE_RECURSE "${scratch}")
+        file(MAKE_DIRECTORY "${scratch}")
+        execute_process(COMMAND "${MORV2CPPE_TOOL}" ${args} --impl WORKING_DIRECTORY "${scratch}"
+                        RESULT_VARIABLE status)
+        if(NOT status EQUAL 0 OR NOT EXISTS "${scratch}/${header}" OR NOT EXISTS "${scratch}/${source}")
+            file(REMOVE_RECURSE "${scratch}")
+            list(GET args -1 input)
+            message(FATAL_ERROR "morv2cppe_generate: no samples for ${input}: the translator failed (${status})")
+        endif()
+        file(MAKE_DIRECTORY "${folder}")
+        if(CMAKE_VERSION VERSION_LESS 3.21)
+            # No result to act on: a failed rename stops the script.
+            file(RENAME "${scratch}/${header}" "${folder}/${header}")
+            file(RENAME "${scratch}/${source}" "${folder}/${source}")
+            set(moved 0)
+        else()
+            # NO_REPLACE: a sample that appeared meanwhile is still kept.
+            file(RENAME "${scratch}/${header}" "${folder}/${header}" RESULT moved NO_REPLACE)
+            if(moved EQUAL 0)
+                file(RENAME "${scratch}/${source}" "${folder}/${source}" RESULT moved NO_REPLACE)
+                if(NOT moved EQUAL 0)
+                    file(REMOVE "${folder}/${header}")
+                endif()
+            endif()
+        endif()
+        file(REMOVE_RECURSE "${scratch}")
+        if(NOT moved EQUAL 0)
+            message(FATAL_ERROR "morv2cppe_generate: cannot move the samples into ${folder}: ${moved}")
+        endif()
+        message(STATUS "Wrote ${folder}/${header} and ${source}")
+        math(EXPR written "${written} + 1")
+    endforeach()
+    file(REMOVE_RECURSE "${MORV2CPPE_SCRATCH}")
+    message(STATUS "Samples written for ${written} inputs; ${kept} already had theirs, left as they are")
+    return()
+endif()
 
 include_guard(GLOBAL)
 
@@ -32,7 +105,7 @@ if(POLICY CMP0116)
 endif()
 
 function(morv2cppe_generate target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "IMPL" "OUTPUT_DIR" "FILES;INCLUDE_DIRS;OPTIONS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "IMPL" "OUTPUT_DIR;EXPORT_MACRO;OUT_VAR" "FILES;INCLUDE_DIRS;OPTIONS")
     if(CMAKE_VERSION VERSION_LESS 3.20)
         message(FATAL_ERROR "morv2cppe_generate needs CMake 3.20 or newer (dependency files of custom commands)")
     endif()
@@ -44,6 +117,16 @@ function(morv2cppe_generate target)
     endif()
     if(NOT arg_FILES)
         message(FATAL_ERROR "morv2cppe_generate: no FILES for `${target}'")
+    endif()
+    foreach(keyword IN ITEMS OUTPUT_DIR EXPORT_MACRO OUT_VAR)
+        if(keyword IN_LIST arg_KEYWORDS_MISSING_VALUES)
+            message(FATAL_ERROR "morv2cppe_generate: ${keyword} needs a value")
+        endif()
+    endforeach()
+    # The symbol becomes a macro name and, with _EXPORTS, a definition on
+    # the compiler's command line.
+    if(DEFINED arg_EXPORT_MACRO AND NOT arg_EXPORT_MACRO MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+        message(FATAL_ERROR "morv2cppe_generate: EXPORT_MACRO `${arg_EXPORT_MACRO}' is not a macro name")
     endif()
 
     set(tool Morv2cppe::morv2cppe)
@@ -68,8 +151,15 @@ function(morv2cppe_generate target)
         elseif(option MATCHES "^--(output-dir|include-dir|depend|depend-file|impl|help|version)(=.*)?$"
                OR option MATCHES "^-[hvE]$")
             message(FATAL_ERROR "morv2cppe_generate: `${option}' is not for OPTIONS; the function sets it")
+        elseif(option MATCHES "^--dll-export(=.*)?$" AND DEFINED arg_EXPORT_MACRO)
+            message(FATAL_ERROR "morv2cppe_generate: `${option}' in OPTIONS and EXPORT_MACRO both give the "
+                                "export symbol; give it once, as EXPORT_MACRO")
         endif()
     endforeach()
+    set(export_args)
+    if(DEFINED arg_EXPORT_MACRO)
+        set(export_args --dll-export ${arg_EXPORT_MACRO})
+    endif()
 
     if(arg_OUTPUT_DIR)
         get_filename_component(out "${arg_OUTPUT_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
@@ -87,7 +177,8 @@ function(morv2cppe_generate target)
     set(impl_out "${CMAKE_CURRENT_BINARY_DIR}/${target}_morv2cppe_impl")
 
     set(outputs)
-    set(impl_commands)
+    set(impl_list "")
+    set(impl_count 0)
     foreach(file IN LISTS arg_FILES)
         get_filename_component(input "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
         get_filename_component(input_dir "${input}" DIRECTORY)
@@ -158,7 +249,7 @@ function(morv2cppe_generate target)
         add_custom_command(
             OUTPUT "${header}" "${source}"
             COMMAND ${tool} ${file_include_args} ${sub_args} ${output_args} --depend-file "${depfile}"
-                    ${arg_OPTIONS} "${input}"
+                    ${export_args} ${arg_OPTIONS} "${input}"
             DEPENDS "${input}" ${tool}
             DEPFILE "${depfile}"
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
@@ -166,22 +257,44 @@ function(morv2cppe_generate target)
             VERBATIM)
 
         if(arg_IMPL)
-            file(RELATIVE_PATH rel_impl "${CMAKE_CURRENT_BINARY_DIR}" "${impl_out}${sub}")
-            file(MAKE_DIRECTORY "${impl_out}${sub}")
-            list(APPEND impl_commands COMMAND ${tool} ${file_include_args} ${sub_args} --output-dir "${rel_impl}"
-                 --impl ${arg_OPTIONS} "${input}")
+            # The same arguments as the translation above, without its
+            # output folder and dependency file: the samples include the
+            # headers the build generates, under the same names.
+            set(impl_args ${file_include_args} ${sub_args} ${export_args} ${arg_OPTIONS} "${input}")
+            string(APPEND impl_list "list(APPEND morv_impl_folders [==[${impl_out}${sub}]==])\n"
+                   "list(APPEND morv_impl_headers [==[${base}I.${header_ext}]==])\n"
+                   "list(APPEND morv_impl_sources [==[${base}I.${source_ext}]==])\n"
+                   "set(morv_impl_args_${impl_count}")
+            foreach(arg IN LISTS impl_args)
+                string(APPEND impl_list " [==[${arg}]==]")
+            endforeach()
+            string(APPEND impl_list ")\n")
+            math(EXPR impl_count "${impl_count} + 1")
         endif()
     endforeach()
 
     target_sources(${target} PRIVATE ${outputs})
     target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${out}>")
 
+    if(DEFINED arg_EXPORT_MACRO)
+        target_compile_definitions(${target} PRIVATE ${arg_EXPORT_MACRO}_EXPORTS)
+    endif()
+    if(DEFINED arg_OUT_VAR)
+        set(${arg_OUT_VAR} ${outputs} PARENT_SCOPE)
+    endif()
+
     if(arg_IMPL)
+        set(impl_file "${deps_dir}/impl.cmake")
+        file(WRITE "${impl_file}" "${impl_list}")
         add_custom_target(${target}_morv2cppe_impl
-            ${impl_commands}
-            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-            COMMENT "Writing the sample implementations of ${target} into ${impl_out} (once: they are not overwritten)"
+            COMMAND "${CMAKE_COMMAND}" "-DMORV2CPPE_TOOL=$<TARGET_FILE:${tool}>" "-DMORV2CPPE_IMPL_LIST=${impl_file}"
+                    "-DMORV2CPPE_SCRATCH=${deps_dir}/impl-scratch" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+            COMMENT "Writing the missing sample implementations of ${target} into ${impl_out}"
             VERBATIM)
+        get_target_property(tool_imported ${tool} IMPORTED)
+        if(NOT tool_imported)
+            add_dependencies(${target}_morv2cppe_impl ${tool})
+        endif()
     endif()
 endfunction()
 

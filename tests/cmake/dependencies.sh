@@ -4,8 +4,10 @@
 # nothing changed does nothing; touching a schema translates again exactly
 # that schema and the schemas that include it, directly or not; an edited
 # included schema reaches the code of its includers; two build folders get
-# the same bytes, also when one is inside the project; the sample
-# implementations come from their own target, once. The project and the
+# the same bytes, also when one is inside the project; OUT_VAR names
+# exactly the files generated; the sample implementations come from their
+# own target, which writes the samples of the schemas that have none and
+# nothing else, and leaves existing samples alone. The project and the
 # build folders have a blank in their paths, so every name in the rules
 # needs its escape.
 #
@@ -30,7 +32,7 @@ src="$work/the project"
 cp -r "$fixture" "$src"
 
 configure() {
-    cmake -S "$src" -B "$1" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" -DZEQE_RUNTIME_DIR="$runtime" \
+    cmake -S "$src" -B "$1" -G "$generator" -DCMAKE_PREFIX_PATH="$work/prefix" -DZEQE_INCLUDE_DIR="$runtime" \
         >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure $1"; }
 }
 
@@ -74,6 +76,12 @@ for f in Catalog.h Catalog.cpp Other.h Other.cpp shop/Common.h shop/Common.cpp s
     [ -f "$gen/$f" ] || fail "no $f in the output folder"
 done
 [ ! -e "$b/shop_morv2cppe_impl/shop/CommonI.h" ] || fail "the build wrote the sample implementations"
+listed=$(sort "$b/shop-generated.txt")
+written=$(find "$gen" -type f | sort)
+[ "$listed" = "$written" ] || fail "OUT_VAR listed:
+$listed
+the build wrote:
+$written"
 build_nothing "$b" "after the first build"
 
 # touched schema | schemas translated again
@@ -108,13 +116,61 @@ configure "$b2"
 build "$b2" >/dev/null
 diff -r "$gen" "$b2/shop_morv2cppe" || fail "two build folders generated different bytes"
 
-cmake --build "$b" --target shop_morv2cppe_impl >"$work/impl.log" 2>&1 || { cat "$work/impl.log"; fail "impl target"; }
-for f in shop/CommonI.h shop/CommonI.cpp shop/OrdersI.h CatalogI.cpp OtherI.h; do
-    [ -f "$b/shop_morv2cppe_impl/$f" ] || fail "the impl target wrote no $f"
-done
-if cmake --build "$b" --target shop_morv2cppe_impl >"$work/impl.log" 2>&1; then
-    fail "a second run of the impl target overwrote the samples"
-fi
-grep -q "already exists - will not overwrite" "$work/impl.log" || { cat "$work/impl.log"; fail "impl message"; }
+impl="$b/shop_morv2cppe_impl"
+# Runs the impl target in build folder $1; the log is in $work/impl.log.
+run_impl() {
+    cmake --build "$1" --target shop_morv2cppe_impl >"$work/impl.log" 2>&1
+}
+# Each file of the impl folder with its bytes and time, so that a sample
+# written again, even with the same bytes, is noticed.
+impl_state() {
+    (cd "$impl" && find . -type f -printf '%P %T@\n' | sort && find . -type f -exec md5sum {} + | sort)
+}
+# The impl folder holds exactly the samples of the schemas named.
+expect_samples() {
+    local expected="" name
+    for name in "$@"; do
+        expected+="${name}I.cpp"$'\n'"${name}I.h"$'\n'
+    done
+    local found
+    found=$(cd "$impl" && find . -mindepth 1 ! -type d -printf '%P\n' | sort)
+    [ "$found" = "$(printf '%s' "$expected" | sort)" ] || fail "the impl folder holds:
+$found"
+}
+
+run_impl "$b" || { cat "$work/impl.log"; fail "impl target"; }
+expect_samples shop/Common shop/Orders Catalog Other
+grep -q 'class DeskI : virtual public Desk' "$impl/shop/OrdersI.h" || fail "no sample class in shop/OrdersI.h"
+# The samples include the generated headers by the names the build gives
+# them, so they compile beside the build's own code.
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$b/CMakeCache.txt")
+"$cxx" -std=c++17 -fsyntax-only -I"$gen" -I"$impl" -I"$runtime" "$impl/shop/OrdersI.cpp" ||
+    fail "the sample shop/OrdersI.cpp does not compile"
+run_impl "$b2" || { cat "$work/impl.log"; fail "impl target in the second build folder"; }
+diff -r "$impl" "$b2/shop_morv2cppe_impl" || fail "two build folders wrote different samples"
 build_nothing "$b" "after the impl target"
+
+# A second run writes nothing, also over a sample the user has edited.
+echo '// filled in by hand' >>"$impl/shop/CommonI.h"
+before=$(impl_state)
+run_impl "$b" || { cat "$work/impl.log"; fail "a second run of the impl target failed"; }
+[ "$(impl_state)" = "$before" ] || fail "a second run of the impl target wrote samples again"
+
+# A schema added later gets its samples; the others are left as they are.
+printf 'module Shop\n{\n    interface Till\n    {\n        void ring();\n    };\n};\n' >"$src/schema/shop/Extra.zeq"
+sed -i 's|Other.zeq$|Other.zeq schema/shop/Extra.zeq|' "$src/CMakeLists.txt"
+run_impl "$b" || { cat "$work/impl.log"; fail "the impl target after a schema was added"; }
+expect_samples shop/Common shop/Orders Catalog Other shop/Extra
+[ "$(impl_state | grep -v Extra)" = "$before" ] || fail "adding a schema changed the samples of the others"
+grep -q 'class TillI' "$impl/shop/ExtraI.h" || fail "no sample class in shop/ExtraI.h"
+
+# A schema the translator rejects fails the target and leaves no sample
+# and nothing else behind.
+printf 'module Shop { struct Broken { int x }; };\n' >"$src/schema/shop/Broken.zeq"
+sed -i 's|Extra.zeq$|Extra.zeq schema/shop/Broken.zeq|' "$src/CMakeLists.txt"
+if run_impl "$b"; then
+    fail "the impl target succeeded over a schema with an error"
+fi
+grep -q 'no samples for' "$work/impl.log" || { cat "$work/impl.log"; fail "no message for the failed schema"; }
+expect_samples shop/Common shop/Orders Catalog Other shop/Extra
 echo "dependencies with $generator: all checks passed"

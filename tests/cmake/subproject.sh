@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The translator's source tree inside a user's project (add_subdirectory):
-# it brings no tests and no install rules, keeps its build helpers in its
-# own binary folder, and morv2cppe_generate uses the program built in the
-# tree. Configured only: building the translator twice would be slow and
+# it brings no tests, no install rules and no packaging, keeps its build
+# helpers in its own binary folder, and morv2cppe_generate uses the program
+# built in the tree. Configured only: building the translator twice would be slow and
 # shows nothing more.
 #
 # usage: subproject.sh SOURCE_DIR
@@ -34,6 +34,7 @@ b="$work/build"
 cmake -S "$work/app" -B "$b" -G Ninja >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail configure; }
 
 [ ! -e "$b/layer-include" ] || fail "build helpers went into the including project's top binary folder"
+[ ! -e "$b/CPackConfig.cmake" ] || fail "the translator's packaging settings went into the including project"
 [ -d "$b/morv/layer-include" ] || fail "no build helpers in the translator's own binary folder"
 # The tools' listings are read whole before they are searched: grep -q
 # stops at the first match, and under pipefail the writer's broken pipe
