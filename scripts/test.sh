@@ -68,7 +68,7 @@ install_work=$(mktemp -d)
 trap 'rm -rf "$install_work"' EXIT
 cmake --install build-gcc --prefix "$install_work/prefix"
 cmake -S examples/consumer -B "$install_work/build" -G Ninja -DCMAKE_PREFIX_PATH="$install_work/prefix" \
-    -DZEQE_RUNTIME_DIR="$PWD/tests/runtime"
+    -DZEQE_INCLUDE_DIR="$PWD/tests/runtime"
 cmake --build "$install_work/build" -j "$jobs"
 "$install_work/build/greeter"
 rm -rf "$install_work"
