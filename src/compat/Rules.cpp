@@ -103,8 +103,7 @@ const std::vector<Rule> rules = {
     {RuleId::StructMemberTypeRespelled, "STRUCT_MEMBER_TYPE_RESPELLED", S,
      "the member type has another name but the same encoding, so the wire cannot tell them apart; the C++ member type "
      "changes"},
-    {RuleId::StructMemberRenamed, "STRUCT_MEMBER_RENAMED", S,
-     "member names never travel; the C++ member is renamed"},
+    {RuleId::StructMemberRenamed, "STRUCT_MEMBER_RENAMED", S, "member names never travel; the C++ member is renamed"},
     {RuleId::ClassMemberAdded, "CLASS_MEMBER_ADDED", W,
      "a class slice holds its members one after another without tags: readers of the two versions disagree on the "
      "slice"},
