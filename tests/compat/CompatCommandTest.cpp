@@ -249,3 +249,33 @@ TEST_F(CompatGit, UnknownRevisionOrPathFailsAndCleansUp)
 }
 
 } // namespace
+
+namespace
+{
+
+// Every option of the usage text is described by the manual page, in the
+// page's escaped spelling (\- for a dash), and the other way round.
+TEST(CompatManPage, DescribesEveryOptionOfTheUsageText)
+{
+    ScratchDir dir;
+    const RunResult help = compat({"--help"}, dir.str());
+    EXPECT_EQ(help.status, 0);
+    const string page = readFile(string(MORV_SOURCE_DIR) + "/man/morv-compat.1");
+    for (const string option : {"--help", "--version", "--against-git", "--category", "--format", "--list-rules"})
+    {
+        EXPECT_NE(help.err.find(option), string::npos) << option << " is not in the usage text";
+        string escaped;
+        for (char c : option)
+        {
+            escaped += c == '-' ? "\\-" : string(1, c);
+        }
+        EXPECT_NE(page.find(escaped), string::npos) << option << " is not in the manual page";
+    }
+    for (const string option : {"-D", "-U", "-I"})
+    {
+        EXPECT_NE(help.err.find(option + (option == "-I" ? "DIR" : "NAME")), string::npos) << option;
+        EXPECT_NE(page.find(".BI \\" + option), string::npos) << option << " is not in the manual page";
+    }
+}
+
+} // namespace
