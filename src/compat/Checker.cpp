@@ -986,7 +986,7 @@ private:
         {
             const bool inserted = i < lastKept;
             report(inserted ? RuleId::EnumeratorInserted : RuleId::EnumeratorAdded, nd.file, lineOf(after[i]), name,
-                   "enumerator " + quoted(after[i]->name()) + (inserted ? " inserted before the end" : " added") + of);
+                   "enumerator " + quoted(after[i]->name()) + of + (inserted ? " inserted before the end" : " added"));
         }
         for (const Pairing::Match& x : p.matched)
         {
