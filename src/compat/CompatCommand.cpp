@@ -5,9 +5,11 @@
 #include "compat/Render.h"
 #include "compat/SchemaVersion.h"
 #include "preprocess/PreprocessorStage.h"
+#include "support/CtrlCHandler.h"
 #include "support/Options.h"
 #include "support/Version.h"
 
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -24,6 +26,17 @@ namespace
 {
 
 const int usageStatus = 2;
+
+// Set from the interrupt handler (signal context, so a lock-free atomic).
+// An interrupt ends the run between steps, through the destructors that
+// remove the copy of a git revision, instead of killing it with the copy
+// left behind.
+std::atomic<bool> interrupted{false};
+
+void onInterrupt(int)
+{
+    interrupted.store(true);
+}
 
 void usage(const std::string& program)
 {
@@ -128,6 +141,7 @@ int runCompat(int argc, char* argv[])
     }
 
     const std::string newPath = paths.back();
+    ZeqUtil::CtrlCHandler interruptHandler(onInterrupt);
     GitSnapshot snapshot;
     std::string oldPath = paths.front();
     if (againstGit)
@@ -141,9 +155,15 @@ int runCompat(int argc, char* argv[])
 
     // Both versions are read, so that one run shows the errors of both.
     SchemaVersion oldVersion, newVersion;
-    const bool oldParsed = oldVersion.load(program, oldPath, cppArgs, againstGit ? newPath : oldPath);
-    const bool newParsed = newVersion.load(program, newPath, cppArgs, newPath);
+    const bool oldParsed =
+        !interrupted.load() && oldVersion.load(program, oldPath, cppArgs, againstGit ? newPath : oldPath);
+    const bool newParsed = !interrupted.load() && newVersion.load(program, newPath, cppArgs, newPath);
     std::cout.flush();
+    if (interrupted.load())
+    {
+        std::cerr << program << ": interrupted" << std::endl;
+        return usageStatus;
+    }
     if (!oldParsed || !newParsed)
     {
         return usageStatus;
