@@ -17,22 +17,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 problems=0
 
-# expect RESULT WHAT GUIDE: RESULT is pass or fail.
-expect() {
-    local result=$1 what=$2 file=$3 status=0
-    bash "$check" "$compat" "$file" > "$scratch/log" 2>&1 || status=$?
-    if [ "$result" = pass ] && [ "$status" -ne 0 ]; then
-        echo "refused, but should pass: $what"
-        sed 's/^/    /' "$scratch/log"
-        problems=$((problems + 1))
-    elif [ "$result" = fail ] && [ "$status" -ne 1 ]; then
-        echo "status $status, but should be refused with 1: $what"
-        sed 's/^/    /' "$scratch/log"
-        problems=$((problems + 1))
-    fi
-}
+# expect RESULT WHAT PROGRAM GUIDE, from check-expect.sh
+source "$(dirname "$0")/check-expect.sh"
 
-expect pass "the guide as it is" "$guide"
+expect pass "the guide as it is" "$compat" "$guide"
 
 # Each alteration is an awk program over the guide's lines; "first finding"
 # is the first line of the first ```text block.
@@ -59,7 +47,7 @@ for entry in "${alterations[@]}"; do
         problems=$((problems + 1))
         continue
     fi
-    expect fail "$what" "$scratch/guide.md"
+    expect fail "$what" "$compat" "$scratch/guide.md"
 done
 
 if [ "$problems" -ne 0 ]; then
