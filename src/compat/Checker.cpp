@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,6 +45,7 @@ struct Def
 {
     ContainedPtr node;
     const SchemaFile* file;
+    bool included; // from a file outside the version, which only includes it
 };
 
 // The definitions a container holds directly or in its modules, by scoped
@@ -55,34 +58,54 @@ struct Side
     std::unordered_map<std::string, StringList> moduleMetadata;
     bool folder = false;
     std::unordered_set<std::string> relativePaths;
+    // The files outside the version that its files include, by name.
+    std::map<std::string, std::unique_ptr<SchemaFile>> includedFiles;
 };
 
-void collect(const ContainerPtr& container, const SchemaFile& file, Side& side)
+void noteModuleMetadata(const ModulePtr& m, Side& side)
+{
+    StringList& metadata = side.moduleMetadata[m->scopedName()];
+    for (const std::string& entry : m->metadata())
+    {
+        if (std::find(metadata.begin(), metadata.end(), entry) == metadata.end())
+        {
+            metadata.push_back(entry);
+        }
+    }
+}
+
+// A version's own files are compared first, each definition in the file
+// that defines it. Definitions of files they include from elsewhere come
+// second: a type of a shared include folder that changed between the
+// versions changes their encoding as much as one of their own.
+void collect(const ContainerPtr& container, const SchemaFile* file, bool included, Side& side)
 {
     for (const ContainedPtr& c : container->contents())
     {
-        // Declarations are a type's other face, enumerators belong to
-        // their enumeration, and included files are compared in their own
-        // version, not through every file that includes them.
-        if (c->includeLevel() != 0 || ClassDeclPtr::dynamicCast(c) || EnumeratorPtr::dynamicCast(c))
+        // Declarations are a type's other face, enumerators belong to their
+        // enumeration.
+        if ((c->includeLevel() != 0) != included || ClassDeclPtr::dynamicCast(c) || EnumeratorPtr::dynamicCast(c))
         {
             continue;
         }
-        if (side.index.emplace(c->scopedName(), Def{c, &file}).second)
+        const SchemaFile* definedIn = file;
+        if (included)
+        {
+            std::unique_ptr<SchemaFile>& f = side.includedFiles[c->file()];
+            if (!f)
+            {
+                f.reset(new SchemaFile{c->file(), c->file(), c->file(), nullptr});
+            }
+            definedIn = f.get();
+        }
+        if (side.index.emplace(c->scopedName(), Def{c, definedIn, included}).second)
         {
             side.order.push_back(c->scopedName());
         }
         if (ModulePtr m = ModulePtr::dynamicCast(c))
         {
-            StringList& metadata = side.moduleMetadata[m->scopedName()];
-            for (const std::string& entry : m->metadata())
-            {
-                if (std::find(metadata.begin(), metadata.end(), entry) == metadata.end())
-                {
-                    metadata.push_back(entry);
-                }
-            }
-            collect(m, file, side);
+            noteModuleMetadata(m, side);
+            collect(m, file, included, side);
         }
     }
 }
@@ -96,7 +119,14 @@ Side sideOf(const SchemaVersion& version)
         side.relativePaths.insert(f.relative);
         if (f.unit)
         {
-            collect(f.unit, f, side);
+            collect(f.unit, &f, false, side);
+        }
+    }
+    for (const SchemaFile& f : version.files())
+    {
+        if (f.unit)
+        {
+            collect(f.unit, nullptr, true, side);
         }
     }
     return side;
@@ -599,7 +629,7 @@ private:
                 _findings[i].rule = RuleId::LocalDefinitionChanged;
             }
         }
-        if (_old.folder && _new.folder && o.file->relative != n.file->relative)
+        if (_old.folder && _new.folder && !o.included && !n.included && o.file->relative != n.file->relative)
         {
             report(RuleId::DefinitionMoved, n.file, lineOf(n.node), name,
                    newWord + " " + quoted(name) + " moved from " + quoted(o.file->relative) + " to " +

@@ -396,6 +396,27 @@ TEST(CheckerMessages, EnumWidthNamesTheSizes)
     EXPECT_EQ(f[0].message, "enumeration `::M::E' now has 128 enumerators and is written in 2 bytes instead of 1");
 }
 
+// A type of a shared include folder changes the encoding of the types that
+// use it as much as one of the version's own: it is compared, in its file.
+TEST(CheckerIncludes, ComparesDefinitionsOfIncludedFiles)
+{
+    ScratchDir dir;
+    dir.write("v1/Common.zeq", "#ifndef COMMON\n#define COMMON\nmodule C { struct S { int a; }; };\n#endif\n");
+    dir.write("v2/Common.zeq", "#ifndef COMMON\n#define COMMON\nmodule C { struct S { int a; int b; }; };\n#endif\n");
+    const string user = "#include <Common.zeq>\nmodule M { struct U { ::C::S s; }; };\n";
+    dir.write("old.zeq", user);
+    dir.write("new.zeq", user);
+    SchemaVersion oldVersion, newVersion;
+    ASSERT_TRUE(oldVersion.load("morv-compat", (dir.path() / "old.zeq").string(), {"-I" + (dir.path() / "v1").string()},
+                                "old.zeq"));
+    ASSERT_TRUE(newVersion.load("morv-compat", (dir.path() / "new.zeq").string(), {"-I" + (dir.path() / "v2").string()},
+                                "new.zeq"));
+    const FindingList f = compareVersions(oldVersion, newVersion);
+    EXPECT_EQ(describe(f), vector<string>{"STRUCT_MEMBER_ADDED ::C::S @3"});
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].file, (dir.path() / "v2" / "Common.zeq").string());
+}
+
 TEST(CheckerSelection, WireKeepsOnlyWireFindings)
 {
     const FindingList all = check("module M { struct S { int a; }; const int c = 1; };\n",
