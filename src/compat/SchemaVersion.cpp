@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -57,6 +58,27 @@ std::string joined(const std::string& root, const std::string& relative)
     return root.back() == '/' ? root + relative : root + "/" + relative;
 }
 
+// Diagnostics name files by their full path; a version read from a scratch
+// copy has them say the user's path instead.
+void printDiagnostics(const std::string& text, const std::string& copyRoot, std::string shownRoot)
+{
+    while (shownRoot.size() > 1 && shownRoot.back() == '/')
+    {
+        shownRoot.pop_back();
+    }
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.compare(0, copyRoot.size(), copyRoot) == 0)
+        {
+            line = shownRoot + line.substr(copyRoot.size());
+        }
+        std::cout << line << '\n';
+    }
+    std::cout.flush();
+}
+
 } // namespace
 
 SchemaVersion::~SchemaVersion()
@@ -107,6 +129,8 @@ bool SchemaVersion::load(const std::string& programName, const std::string& path
 
     // Every file is parsed even after a failure, so that one run shows
     // every error of the version.
+    const bool copy = shownRoot != path;
+    const std::string copyRoot = fs::absolute(path, ec).lexically_normal().string();
     bool ok = true;
     for (SchemaFile& f : _files)
     {
@@ -118,7 +142,17 @@ bool SchemaVersion::load(const std::string& programName, const std::string& path
             continue;
         }
         f.unit = Unit::create(false, false);
+        std::ostringstream diagnostics;
+        if (copy)
+        {
+            f.unit->setDiagnosticStream(diagnostics);
+        }
         const int parseStatus = f.unit->parse(f.path, text, false);
+        if (copy)
+        {
+            f.unit->setDiagnosticStream(std::cout);
+            printDiagnostics(diagnostics.str(), copyRoot, shownRoot);
+        }
         if (!stage.closeOutput() || parseStatus != 0)
         {
             ok = false;

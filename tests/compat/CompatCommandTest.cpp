@@ -234,6 +234,20 @@ TEST_F(CompatGit, OldVersionFromARevisionOfTheSamePaths)
     EXPECT_EQ(scratchTmp.entries(), vector<string>{});
 }
 
+// The errors of a revision that does not parse name the user's files, not
+// the scratch copy they were read from.
+TEST_F(CompatGit, ParseErrorsOfTheRevisionNameTheUsersFiles)
+{
+    repo.write("schema/Shop.zeq", "module Shop\n{\n    struct Item { int count };\n};\n");
+    git({"commit", "-q", "-am", "broken"});
+    repo.write("schema/Shop.zeq", base);
+    const vector<string> env{"TMPDIR=" + scratchTmp.str()};
+    const RunResult r = compat({"--against-git", "HEAD", "schema"}, repo.str(), env);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "schema/Shop.zeq:3: `;' missing after definition\n");
+    EXPECT_EQ(scratchTmp.entries(), vector<string>{});
+}
+
 TEST_F(CompatGit, UnknownRevisionOrPathFailsAndCleansUp)
 {
     const vector<string> env{"TMPDIR=" + scratchTmp.str()};
