@@ -15,7 +15,9 @@
 # write); protoc --cpp_out and flatc --cpp on their schemas; the
 # translator's time over each of them; and how much the translator's time
 # and memory grew from the size before. Then the many-files case: 1 000
-# small inputs in one translator run against 1 000 runs of mcpp.
+# small inputs in one translator run against 1 000 runs of mcpp. Then, per
+# size, morv-compat on the schema against a copy with one member added to a
+# structure of the middle module, against translating both versions.
 #
 # With --stress, also the front end and the writer alone on long chains,
 # lists and deep nesting.
@@ -26,11 +28,13 @@ runs=5
 sizes="1000 10000 100000"
 stress=0
 tool=build/src/driver/morv2cppe
+compat=
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=$2; shift ;;
     --sizes) sizes=$2; shift ;;
     --stress) stress=1 ;;
+    --compat) compat=$2; shift ;;
     -*)
         sed -n '/^# Measures/,/^# peers/p' "$0" | sed 's/^# \{0,1\}//' >&2
         exit 2
@@ -44,6 +48,7 @@ if [ ! -x "$tool" ]; then
     exit 1
 fi
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+[ -n "$compat" ] || compat=$(dirname "$(dirname "$tool")")/compat/morv-compat
 
 for command in mcpp protoc flatc /usr/bin/time; do
     if ! command -v "$command" > /dev/null; then
@@ -227,6 +232,40 @@ measure manympp "$work/manympp" sh -c "cd '$many' && xargs -n 1 mcpp < '$work/ma
 echo
 printf '1000 files (%d KiB): one morv2cppe run %s s (%s MiB), 1000 mcpp runs %s s: %sx\n' \
     "$(du -sk --apparent-size "$many" | cut -f1)" "$manyWall" "$(mib "$manyPeak")" "$wall" "$(ratio "$manyWall" "$wall")"
+
+# Schema evolution: the check reads and compares both versions; it must
+# take no longer than translating both.
+if [ -x "$compat" ]; then
+    echo
+    echo "morv-compat: $compat; one member added in the middle module, median wall seconds"
+    echo
+    printf '| %7s | %11s | %14s | %6s |\n' defs morv-compat "translate both" /both
+    printf '|%s|\n' "--------:|------------:|---------------:|-------:"
+    for size in $sizes; do
+        modules=$(( (size + perModule - 1) / perModule ))
+        base=$work/schema$size
+        schemas "$modules" "$base"
+        mid=$((modules / 2))
+        sed "s/struct Point$mid { int x; int y;/struct Point$mid { int x; long z; int y;/" "$base.zeq" > "$work/changed.zeq"
+        measure morv2cppe "$work/out" "$tool" "$base.zeq"
+        oldWall=$wall
+        measure morv2cppe "$work/out" "$tool" "$work/changed.zeq"
+        bothWall=$(awk -v a="$oldWall" -v b="$wall" 'BEGIN { printf "%.3f", a + b }')
+        # One finding is expected: status 1 is the check's success here.
+        measure compat "$work/compatout" sh -c "'$compat' '$base.zeq' '$work/changed.zeq' > findings; [ \$? -eq 1 ]"
+        if [ "$(wc -l < "$work/compatout/findings")" -ne 1 ] ||
+            ! grep -q ': STRUCT_MEMBER_ADDED: ' "$work/compatout/findings"; then
+            echo "morv-compat did not report the one change:" >&2
+            head -n 5 "$work/compatout/findings" >&2
+            exit 1
+        fi
+        printf '| %7d | %11s | %14s | %6s |\n' "$((modules * perModule))" "$wall" "$bothWall" "$(ratio "$wall" "$bothWall")"
+        rm -f "$base".* "$work/changed.zeq"
+    done
+else
+    echo
+    echo "no morv-compat at $compat: schema evolution not measured"
+fi
 
 [ $stress = 1 ] || exit 0
 

@@ -27,7 +27,7 @@ for dir in "$root"/src/*/; do
     done
 done
 
-for layer in support preprocess parser cppmap gen driver; do
+for layer in support preprocess parser cppmap gen driver compat; do
     for f in "$root/tests/$layer"/*.cpp; do
         [ -e "$f" ] || continue
         listed "$root/tests/CMakeLists.txt" "$(basename "$f")" || report "tests/$layer/$(basename "$f")" tests/CMakeLists.txt

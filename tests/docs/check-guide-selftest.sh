@@ -23,20 +23,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 problems=0
 
-# expect RESULT WHAT TRANSLATOR GUIDE: runs the check; RESULT is pass or fail.
-expect() {
-    local result=$1 what=$2 program=$3 file=$4 status=0
-    bash "$check" "$program" "$file" > "$scratch/log" 2>&1 || status=$?
-    if [ "$result" = pass ] && [ "$status" -ne 0 ]; then
-        echo "refused, but should pass: $what"
-        sed 's/^/    /' "$scratch/log"
-        problems=$((problems + 1))
-    elif [ "$result" = fail ] && [ "$status" -ne 1 ]; then
-        echo "status $status, but should be refused with 1: $what"
-        sed 's/^/    /' "$scratch/log"
-        problems=$((problems + 1))
-    fi
-}
+# expect RESULT WHAT PROGRAM GUIDE, from check-expect.sh
+source "$(dirname "$0")/check-expect.sh"
 
 # The alterations of the real guide, each an awk program over its lines. In
 # them, "first text line" is the first line inside the first ```text block.

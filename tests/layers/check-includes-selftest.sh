@@ -26,4 +26,15 @@ if bash "$check" "$scratch/src" "${args[@]}" >/dev/null; then
     echo "an include of another layer's internal header was accepted"
     exit 1
 fi
+sed -i '$d' "$scratch/src/gen/Gen.cpp"
+
+# A second program on the front end stands beside the generator, not on it.
+mkdir -p "$scratch/src/compat"
+printf '#include "parser/SyntaxTree.h"\n' >"$scratch/src/compat/Checker.cpp"
+bash "$check" "$scratch/src" "${args[@]}" >/dev/null || { echo "the compat layer's own includes were rejected"; exit 1; }
+printf '#include "gen/Gen.h"\n' >>"$scratch/src/compat/Checker.cpp"
+if bash "$check" "$scratch/src" "${args[@]}" >/dev/null; then
+    echo "the compat layer was allowed to include the generator"
+    exit 1
+fi
 echo "the include check rejects both kinds of violation"

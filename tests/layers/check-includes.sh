@@ -26,6 +26,7 @@ declare -A allowed=(
     [cppmap]="cppmap parser support"
     [gen]="gen cppmap parser support"
     [driver]="driver gen cppmap preprocess parser support"
+    [compat]="compat cppmap preprocess parser support"
 )
 
 violations=0
