@@ -1,7 +1,8 @@
 // The generator frame: which runtime headers the generated files include,
 // chosen by what the unit contains. Only the include block of each file is
 // compared here (the lines between the prologue and the version check), so
-// the cases hold whatever the visitors write further down.
+// the cases hold whatever the visitors write further down. The heads cases
+// at the end say where the visitors put the export symbol.
 
 #include "gen/Gen.h"
 #include "common/ToolRun.h"
