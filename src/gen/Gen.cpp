@@ -363,7 +363,14 @@ void Morv::Gen::generate(const UnitPtr& unit)
     writeFrameBlocks(unit);
 
     // Visitors write the symbol directly in front of a class name or a
-    // declaration, so it carries its separating blank.
+    // declaration, so it carries its separating blank. It stands in the head
+    // of every class whose vtable, typeinfo or statics a program outside the
+    // library uses (servant, proxy, exception and callback classes), and then
+    // on none of that class's members: the class mark exports them all, and
+    // where the symbol is a dllexport or dllimport attribute a member of a
+    // marked class may not repeat it. Structures have no vtable and nothing
+    // outside needs their typeinfo, so their head stays bare and their
+    // out-of-line members carry the symbol, like the free functions.
     const string exportPrefix = _dllExport.empty() ? string() : _dllExport + " ";
     runVisitors(unit, exportPrefix, facts);
     if (_impl)

@@ -209,7 +209,10 @@ bool Morv::ProxyVisitor::enterClassDef(const ClassDefPtr& p)
     }
     _wideStrings.enter(p);
 
-    H << bl << nl << "class " << escapeName(p->name()) << " : ";
+    // A program outside the library makes proxies (vtable) and casts them
+    // (typeinfo), so the head carries the export symbol; the members then
+    // carry none of their own (the rule is explained in Gen::generate).
+    H << bl << nl << "class " << _dllExport << escapeName(p->name()) << " : ";
     const ClassDefList bases = p->baseClasses();
     if (bases.empty())
     {
@@ -241,9 +244,9 @@ void Morv::ProxyVisitor::leaveClassDef(const ClassDefPtr& p)
 
     writeFactoryOperations(H, name, standardNamespaceHidden(p, _facts));
 
-    H << nl << nl << _dllExport << "static const ::std::string& zeq_staticId();";
+    H << nl << nl << "static const ::std::string& zeq_staticId();";
     H << nl << dec << nl << "private:" << inc;
-    H << nl << nl << _dllExport << "virtual ::ZeqProxy::Zeq::Object* __newInstance() const;";
+    H << nl << nl << "virtual ::ZeqProxy::Zeq::Object* __newInstance() const;";
     H << eb << ';';
 
     // The servant code defines the type-id array in this source file; the
@@ -292,8 +295,7 @@ void Morv::ProxyVisitor::writeInlineStubs(const OperationView& v)
     H << nl << returnKeyword << escaped << spar << v.argumentNames << "&__ctx" << epar << ';';
     H << eb;
     H << nl << dec << nl << "private:" << inc;
-    H << bl << nl << _dllExport << retS << ' ' << escaped << spar << v.signatureTypes << "const ::Zeq::Context*" << epar
-      << ';';
+    H << bl << nl << retS << ' ' << escaped << spar << v.signatureTypes << "const ::Zeq::Context*" << epar << ';';
     H << nl << dec << nl << "public:" << inc;
 }
 
@@ -432,9 +434,9 @@ void Morv::ProxyVisitor::writeAsyncStubs(const OperationView& v)
     const string callback = escapeName(v.cls->scopePrefix()) + amiCallbackHandle(v.cls, p) + "&";
 
     writeIndentedDirective(H, "#ifdef ZEQE_HAS_AMI");
-    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes << epar << ';';
-    H << nl << _dllExport << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes
-      << "const ::Zeq::Context&" << epar << ';';
+    H << nl << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes << epar << ';';
+    H << nl << "bool " << asyncStub(p) << spar << ("const " + callback) << v.inTypes << "const ::Zeq::Context&" << epar
+      << ';';
     writeIndentedDirective(H, "#endif");
 
     const string qualified = withoutLeadingColons(proxyClass(escapeName(p->scopePrefix()) + asyncStub(p)));

@@ -1,7 +1,8 @@
 // The generator frame: which runtime headers the generated files include,
 // chosen by what the unit contains. Only the include block of each file is
 // compared here (the lines between the prologue and the version check), so
-// the cases hold whatever the visitors write further down.
+// the cases hold whatever the visitors write further down. The heads cases
+// at the end say where the visitors put the export symbol.
 
 #include "gen/Gen.h"
 #include "common/ToolRun.h"
@@ -244,5 +245,123 @@ TEST_F(GenFinish, BaseLosesItsFoldersButKeepsBackslashes)
     const string cpp = readFile(dir.path() / "back\\slash.cpp");
     EXPECT_NE(cpp.find("\n#include <back\\slash.h>\n"), string::npos) << cpp;
 }
+
+} // namespace
+
+namespace
+{
+
+// Where the export symbol stands. Every class a program outside a shared
+// library needs the vtable, typeinfo or statics of carries the symbol in its
+// head, and then none of its members repeats it (a compile error where the
+// symbol is a dllexport attribute). Structures keep a bare head with marked
+// members, and free functions keep their own mark.
+struct HeadCase
+{
+    const char* name;
+    const char* text;
+    // The head without and with the symbol API.
+    const char* plain;
+    const char* exported;
+    // A line outside every marked class that carries the symbol.
+    const char* kept;
+};
+
+const HeadCase headCases[] = {
+    {"ProxyWithoutBases", "module M { interface I { int op(int a); }; };",
+     "class I : virtual public ::ZeqProxy::Zeq::Object", "class API I : virtual public ::ZeqProxy::Zeq::Object",
+     "API void __read(::ZeqInternal::BasicStream*, IPrx&);"},
+    // The bases stay aligned under the first one.
+    {"ProxyWithBases", "module M { interface A {}; interface B {}; interface C extends A, B { void op(); }; };",
+     "class C : virtual public ::ZeqProxy::M::A,\n"
+     "          virtual public ::ZeqProxy::M::B",
+     "class API C : virtual public ::ZeqProxy::M::A,\n"
+     "              virtual public ::ZeqProxy::M::B",
+     "API ::ZeqProxy::Zeq::Object* upCast(::ZeqProxy::M::C*);"},
+    {"ProxyOfAClassWithAnAsynchronousOperation", "module M { class K { int n; [\"ami\"] void op(); }; };",
+     "class K : virtual public ::ZeqProxy::Zeq::Object", "class API K : virtual public ::ZeqProxy::Zeq::Object",
+     "API bool operator==(const K&, const K&);"},
+    {"ServantInterface", "module M { interface I { void op(); }; };", "class I : virtual public ::Zeq::Object",
+     "class API I : virtual public ::Zeq::Object", "API void __patch__IPtr(void*, ::Zeq::ObjectPtr&);"},
+    // A concrete class: its factory is a static member.
+    {"ServantClassWithFactory", "module M { class B { int a; }; class D extends B { string s; }; };",
+     "class D : virtual public ::M::B", "class API D : virtual public ::M::B", ""},
+    {"LocalServant", "module M { local interface L { void op(); }; };", "class L : virtual public ::Zeq::Object",
+     "class API L : virtual public ::Zeq::Object", ""},
+    {"Exception", "module M { exception E { int a; }; };", "class E : public ::Zeq::UserException",
+     "class API E : public ::Zeq::UserException", ""},
+    {"DerivedException", "module M { exception B {}; exception D extends B { int a; }; };", "class D : public ::M::B",
+     "class API D : public ::M::B", ""},
+    {"LocalException", "module M { local exception L {}; };", "class L : public ::Zeq::LocalException",
+     "class API L : public ::Zeq::LocalException", ""},
+    {"AsynchronousCallback", "module M { interface I { [\"ami\"] int op(out string s); }; };",
+     "class AMI_I_op : public ::ZeqInternal::OutgoingAsync", "class API AMI_I_op : public ::ZeqInternal::OutgoingAsync",
+     "API void __read(::ZeqInternal::BasicStream*, IPrx&);"},
+    // No vtable and no typeinfo that a program needs: the members are marked.
+    {"Structure", "module M { struct S { int a; }; };", "struct S", "struct S",
+     "    API bool operator==(const S&) const;"},
+};
+
+void PrintTo(const HeadCase& c, ostream* os)
+{
+    *os << c.name;
+}
+
+class GenExportSymbol : public TreeFixture, public ::testing::WithParamInterface<HeadCase>
+{
+protected:
+    string header(const string& symbol)
+    {
+        ScratchDir dir;
+        Morv::GenOptions o;
+        o.programName = "morv2cppe";
+        o.base = "Test";
+        o.exportSymbol = symbol;
+        o.outputDirectory = dir.str();
+        {
+            Morv::Gen gen(o);
+            EXPECT_FALSE(gen.failedToOpen());
+            gen.generate(unit);
+            EXPECT_TRUE(gen.finish());
+        }
+        return readFile(dir.path() / "Test.h");
+    }
+};
+
+TEST_P(GenExportSymbol, MarksTheClassHeadAndNotItsMembers)
+{
+    const HeadCase& c = GetParam();
+    parse(c.text);
+    const string plainHead = c.plain;
+    const string markedHead = c.exported;
+
+    const string plain = header("");
+    EXPECT_NE(plain.find("\n" + plainHead + "\n{\n"), string::npos) << plain;
+    EXPECT_EQ(plain.find("API"), string::npos) << plain;
+
+    const string marked = header("API");
+    const string::size_type head = marked.find("\n" + markedHead + "\n{\n");
+    ASSERT_NE(head, string::npos) << marked;
+    // Classes stand at the namespace's column, so the body ends at the
+    // first brace in column 0.
+    const string::size_type end = marked.find("\n};", head);
+    ASSERT_NE(end, string::npos);
+    const string body = marked.substr(head + markedHead.size() + 1, end - head - markedHead.size() - 1);
+    if (markedHead != plainHead)
+    {
+        EXPECT_EQ(body.find("API"), string::npos) << body;
+    }
+    else
+    {
+        EXPECT_NE(body.find("API "), string::npos) << body;
+    }
+    if (*c.kept)
+    {
+        EXPECT_NE(marked.find("\n" + string(c.kept) + "\n"), string::npos) << marked;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, GenExportSymbol, ::testing::ValuesIn(headCases),
+                         [](const ::testing::TestParamInfo<HeadCase>& info) { return string(info.param.name); });
 
 } // namespace

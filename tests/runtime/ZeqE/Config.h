@@ -28,6 +28,13 @@
 
 #define ZEQ_DEPRECATED_API __attribute__((deprecated))
 
+// What a runtime built as a shared library exports. The stand-in lives in
+// headers only, so a program and the libraries it loads each compile their
+// own copies of it; the pieces that hold the process's state (the factory
+// table, the loopback) are marked so that the dynamic linker makes one of
+// each, also where everything else is built with hidden visibility.
+#define ZEQE_API __attribute__((visibility("default")))
+
 namespace Zeq
 {
 

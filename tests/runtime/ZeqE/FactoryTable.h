@@ -64,7 +64,7 @@ private:
 // Generated registration objects run during static initialization, in an
 // order between translation units that nobody controls; reaching the table
 // through this constant-initialized accessor makes it exist on first use.
-class FactoryTableAccess
+class ZEQE_API FactoryTableAccess
 {
 public:
     FactoryTable* operator->() const

@@ -73,7 +73,7 @@ public:
 };
 
 // The loopback in use (none until an adapter installs itself).
-inline Loopback*& loopback()
+ZEQE_API inline Loopback*& loopback()
 {
     static Loopback* current = 0;
     return current;
