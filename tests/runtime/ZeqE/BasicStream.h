@@ -20,6 +20,20 @@ namespace ZeqInternal
 
 typedef void (*PatchFunc)(void*, ::Zeq::ObjectPtr&);
 
+// What one message may make its reader hold in class instances; more is
+// refused with a MarshalException while the message is read (a request,
+// a reply or a user exception), before any instance is handed out.
+//
+// maxMessageInstances bounds the instances a message carries, and with them
+// the heap and the time its graph takes.
+inline constexpr ::Zeq::Int maxMessageInstances = 65536;
+// maxGraphDepth bounds the instances on the longest chain of references
+// among them (through members, structures, sequences and dictionaries,
+// with every instance of a cycle counted). Releasing a graph recurses once
+// per instance on such a chain, so this bound is what keeps releasing the
+// deepest graph a peer may send within a small thread's stack.
+inline constexpr ::Zeq::Int maxGraphDepth = 1000;
+
 class BasicStream
 {
 public:
@@ -405,6 +419,10 @@ public:
         _writePending.push_back(::std::make_pair(index, v));
         write(index);
     }
+    // A reference to an instance is only noted here; readPendingObjects
+    // patches them all once the whole graph has been read and measured, so
+    // a refused graph hands out nothing and its instances, holding no
+    // references to each other yet, go one by one with the stream.
     void read(PatchFunc patchFunc, void* patchAddr)
     {
         ::Zeq::Int index;
@@ -419,13 +437,8 @@ public:
             patchFunc(patchAddr, v);
             return;
         }
-        ::std::map<::Zeq::Int, ::Zeq::ObjectPtr>::iterator p = _readIndex.find(index);
-        if (p != _readIndex.end())
-        {
-            patchFunc(patchAddr, p->second);
-            return;
-        }
-        _patches[index].push_back(::std::make_pair(patchFunc, patchAddr));
+        Reference ref = {_reading, index, patchFunc, patchAddr};
+        _references.push_back(ref);
     }
     // Each batch is its size and then, per instance, its index and its
     // slices from the most derived type to the base; a batch of size 0 ends
@@ -456,6 +469,10 @@ public:
             {
                 break;
             }
+            if (sz > maxMessageInstances - static_cast<::Zeq::Int>(_instances.size()))
+            {
+                throw ::Zeq::MarshalException(__FILE__, __LINE__, "too many class instances");
+            }
             // An index and a type id at least.
             checkFixedSeq(sz, 5);
             for (::Zeq::Int i = 0; i < sz; ++i)
@@ -466,25 +483,15 @@ public:
                 {
                     throw ::Zeq::MarshalException(__FILE__, __LINE__, "bad instance index");
                 }
-                ::Zeq::ObjectPtr v = readInstance<O>();
-                _readIndex[index] = v;
-                ::std::map<::Zeq::Int, ::std::vector<::std::pair<PatchFunc, void*>>>::iterator p = _patches.find(index);
-                if (p != _patches.end())
-                {
-                    ::std::vector<::std::pair<PatchFunc, void*>> waiting;
-                    waiting.swap(p->second);
-                    _patches.erase(p);
-                    for (::std::size_t j = 0; j < waiting.size(); ++j)
-                    {
-                        waiting[j].first(waiting[j].second, v);
-                    }
-                }
+                readInstance<O>(index);
             }
         }
-        if (!_patches.empty())
+        checkGraphDepth();
+        for (::std::deque<Reference>::const_iterator p = _references.begin(); p != _references.end(); ++p)
         {
-            throw ::Zeq::MarshalException(__FILE__, __LINE__, "reference to an instance that never came");
+            p->patch(p->target, _instances[static_cast<::std::size_t>(p->to)]);
         }
+        _references.clear();
     }
 
     // Proxies travel as the identity they are bound to, its name and its
@@ -572,8 +579,10 @@ private:
     }
     // The first type id with a registered factory names the class to make;
     // the slices of more derived types that this program does not know
-    // are skipped, which slices the instance down to a known base.
-    template <typename O>::Zeq::ObjectPtr readInstance()
+    // are skipped, which slices the instance down to a known base. The
+    // stream holds the instance before reading it, so a failure halfway
+    // through leaves nothing that still names it.
+    template <typename O> void readInstance(::Zeq::Int index)
     {
         while (true)
         {
@@ -594,8 +603,137 @@ private:
             {
                 throw ::Zeq::MarshalException(__FILE__, __LINE__, "the factory made no instance of " + id);
             }
+            _readIndex[index] = static_cast<::Zeq::Int>(_instances.size());
+            _instances.push_back(v);
+            _reading = static_cast<::Zeq::Int>(_instances.size());
             static_cast<O*>(v.get())->__read(this, false);
-            return v;
+            _reading = 0;
+            return;
+        }
+    }
+    // Turns the wire indexes of the references into positions in
+    // _instances and refuses a graph whose longest chain of instances is
+    // longer than maxGraphDepth. Cycles make "longest chain" a question of
+    // simple paths, so every strongly connected component counts with all
+    // its instances: that bounds every chain release can follow, and is
+    // exact for graphs without cycles. Tarjan's algorithm runs with its own
+    // stacks, since recursing once per instance is what must not happen
+    // here, and finishes a component only after every component it reaches,
+    // so one pass over the edges gives each component its depth.
+    void checkGraphDepth()
+    {
+        const ::Zeq::Int n = static_cast<::Zeq::Int>(_instances.size());
+        // The references between instances, as adjacency lists.
+        ::std::vector<::Zeq::Int> first(static_cast<::std::size_t>(n) + 1, 0);
+        for (::std::deque<Reference>::iterator p = _references.begin(); p != _references.end(); ++p)
+        {
+            ::std::map<::Zeq::Int, ::Zeq::Int>::const_iterator q = _readIndex.find(p->to);
+            if (q == _readIndex.end())
+            {
+                throw ::Zeq::MarshalException(__FILE__, __LINE__, "reference to an instance that never came");
+            }
+            p->to = q->second;
+            if (p->from > 0)
+            {
+                ++first[static_cast<::std::size_t>(p->from)];
+            }
+        }
+        for (::Zeq::Int v = 0; v < n; ++v)
+        {
+            first[static_cast<::std::size_t>(v) + 1] += first[static_cast<::std::size_t>(v)];
+        }
+        ::std::vector<::Zeq::Int> targets(static_cast<::std::size_t>(first[static_cast<::std::size_t>(n)]));
+        {
+            ::std::vector<::Zeq::Int> next(first.begin(), first.end() - 1);
+            for (::std::deque<Reference>::const_iterator p = _references.begin(); p != _references.end(); ++p)
+            {
+                if (p->from > 0)
+                {
+                    targets[static_cast<::std::size_t>(next[static_cast<::std::size_t>(p->from - 1)]++)] = p->to;
+                }
+            }
+        }
+
+        const ::Zeq::Int unseen = -1;
+        ::std::vector<::Zeq::Int> order(static_cast<::std::size_t>(n), unseen);
+        ::std::vector<::Zeq::Int> low(static_cast<::std::size_t>(n));
+        ::std::vector<::Zeq::Int> component(static_cast<::std::size_t>(n), unseen);
+        ::std::vector<::Zeq::Int> componentDepth;
+        ::std::vector<::Zeq::Int> open;                          // Tarjan's stack
+        ::std::vector<::std::pair<::Zeq::Int, ::Zeq::Int>> walk; // instance, next edge
+        ::Zeq::Int counter = 0;
+        for (::Zeq::Int root = 0; root < n; ++root)
+        {
+            if (order[static_cast<::std::size_t>(root)] != unseen)
+            {
+                continue;
+            }
+            order[static_cast<::std::size_t>(root)] = low[static_cast<::std::size_t>(root)] = counter++;
+            open.push_back(root);
+            walk.push_back(::std::make_pair(root, first[static_cast<::std::size_t>(root)]));
+            while (!walk.empty())
+            {
+                const ::Zeq::Int v = walk.back().first;
+                const ::std::size_t sv = static_cast<::std::size_t>(v);
+                if (walk.back().second < first[sv + 1])
+                {
+                    const ::Zeq::Int w = targets[static_cast<::std::size_t>(walk.back().second++)];
+                    const ::std::size_t sw = static_cast<::std::size_t>(w);
+                    if (order[sw] == unseen)
+                    {
+                        order[sw] = low[sw] = counter++;
+                        open.push_back(w);
+                        walk.push_back(::std::make_pair(w, first[sw]));
+                    }
+                    else if (component[sw] == unseen)
+                    {
+                        low[sv] = ::std::min(low[sv], order[sw]);
+                    }
+                    continue;
+                }
+                walk.pop_back();
+                if (!walk.empty())
+                {
+                    const ::std::size_t su = static_cast<::std::size_t>(walk.back().first);
+                    low[su] = ::std::min(low[su], low[sv]);
+                }
+                if (low[sv] != order[sv])
+                {
+                    continue;
+                }
+                // v is the root of a component: its instances are the top
+                // of the stack from v on.
+                ::std::size_t start = open.size() - 1;
+                while (open[start] != v)
+                {
+                    --start;
+                }
+                const ::Zeq::Int id = static_cast<::Zeq::Int>(componentDepth.size());
+                for (::std::size_t k = start; k < open.size(); ++k)
+                {
+                    component[static_cast<::std::size_t>(open[k])] = id;
+                }
+                ::Zeq::Int below = 0;
+                for (::std::size_t k = start; k < open.size(); ++k)
+                {
+                    const ::std::size_t sk = static_cast<::std::size_t>(open[k]);
+                    for (::Zeq::Int e = first[sk]; e < first[sk + 1]; ++e)
+                    {
+                        const ::Zeq::Int c = component[static_cast<::std::size_t>(targets[static_cast<::std::size_t>(e)])];
+                        if (c != id)
+                        {
+                            below = ::std::max(below, componentDepth[static_cast<::std::size_t>(c)]);
+                        }
+                    }
+                }
+                const ::Zeq::Int depth = static_cast<::Zeq::Int>(open.size() - start) + below;
+                if (depth > maxGraphDepth)
+                {
+                    throw ::Zeq::MarshalException(__FILE__, __LINE__, "class graph too deep");
+                }
+                componentDepth.push_back(depth);
+                open.resize(start);
+            }
         }
     }
     template <typename T> void checkEnum(T v, ::Zeq::Int limit)
@@ -655,8 +793,24 @@ private:
     ::std::map<const void*, ::Zeq::Int> _writeIndex;
     ::std::vector<::Zeq::ObjectPtr> _written;
     ::std::vector<::std::pair<::Zeq::Int, ::Zeq::ObjectPtr>> _writePending;
-    ::std::map<::Zeq::Int, ::Zeq::ObjectPtr> _readIndex;
-    ::std::map<::Zeq::Int, ::std::vector<::std::pair<PatchFunc, void*>>> _patches;
+    // The instances read so far, in the order they came, and their
+    // positions there by wire index.
+    ::std::vector<::Zeq::ObjectPtr> _instances;
+    ::std::map<::Zeq::Int, ::Zeq::Int> _readIndex;
+    // Every reference to an instance that waits for its patch: from the
+    // instance being read (its position plus one, 0 outside of any) to a
+    // wire index, which checkGraphDepth turns into a position. A deque
+    // grows without copying, so a message of many references costs no
+    // more than the references themselves.
+    struct Reference
+    {
+        ::Zeq::Int from;
+        ::Zeq::Int to;
+        PatchFunc patch;
+        void* target;
+    };
+    ::std::deque<Reference> _references;
+    ::Zeq::Int _reading = 0;
 };
 
 } // namespace ZeqInternal
