@@ -31,8 +31,11 @@ inline constexpr ::Zeq::Int maxMessageInstances = 65536;
 // among them (through members, structures, sequences and dictionaries,
 // with every instance of a cycle counted). Releasing a graph recurses once
 // per instance on such a chain, so this bound is what keeps releasing the
-// deepest graph a peer may send within a small thread's stack.
-inline constexpr ::Zeq::Int maxGraphDepth = 1000;
+// deepest graph a peer may send within a small thread's stack: a chain
+// through a dictionary, the costliest form, takes under 1 KiB of stack
+// per instance in an unoptimized build with AddressSanitizer, so the
+// deepest graph takes less than half of a 1 MiB stack there.
+inline constexpr ::Zeq::Int maxGraphDepth = 512;
 
 class BasicStream
 {
