@@ -347,8 +347,8 @@ template <typename F> void chainPastTheLimit(const G::TakerPrx& taker, Taker& se
     // The same bytes read by hand: until the stream goes, it holds every
     // instance, and none of them refers to another yet.
     {
-        const Bytes bytes = encoded([](::ZeqInternal::BasicStream* s)
-                                    { s->write(::Zeq::ObjectPtr(chain<F>(maxGraphDepth + 1))); });
+        const Bytes bytes =
+            encoded([](::ZeqInternal::BasicStream* s) { s->write(::Zeq::ObjectPtr(chain<F>(maxGraphDepth + 1))); });
         ::ZeqInternal::BasicStream in;
         in.b() = bytes;
         typename F::Ptr got;

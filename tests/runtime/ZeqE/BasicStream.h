@@ -625,9 +625,13 @@ private:
     // so one pass over the edges gives each component its depth.
     void checkGraphDepth()
     {
-        const ::Zeq::Int n = static_cast<::Zeq::Int>(_instances.size());
-        // The references between instances, as adjacency lists.
-        ::std::vector<::Zeq::Int> first(static_cast<::std::size_t>(n) + 1, 0);
+        // Positions and edge numbers fit 32 bits (a message is shorter than
+        // 2^31 bytes), and halve the heap of these tables.
+        typedef unsigned Vertex;
+        const Vertex n = static_cast<Vertex>(_instances.size());
+        // The references between instances, as adjacency lists: the
+        // targets of v are targets[first[v]] up to targets[first[v + 1]].
+        ::std::vector<Vertex> first(n + 1, 0);
         for (::std::deque<Reference>::iterator p = _references.begin(); p != _references.end(); ++p)
         {
             ::std::map<::Zeq::Int, ::Zeq::Int>::const_iterator q = _readIndex.find(p->to);
@@ -638,94 +642,90 @@ private:
             p->to = q->second;
             if (p->from > 0)
             {
-                ++first[static_cast<::std::size_t>(p->from)];
+                ++first[static_cast<Vertex>(p->from)];
             }
         }
-        for (::Zeq::Int v = 0; v < n; ++v)
+        for (Vertex v = 0; v < n; ++v)
         {
-            first[static_cast<::std::size_t>(v) + 1] += first[static_cast<::std::size_t>(v)];
+            first[v + 1] += first[v];
         }
-        ::std::vector<::Zeq::Int> targets(static_cast<::std::size_t>(first[static_cast<::std::size_t>(n)]));
+        ::std::vector<Vertex> targets(first[n]);
         {
-            ::std::vector<::Zeq::Int> next(first.begin(), first.end() - 1);
+            ::std::vector<Vertex> next(first.begin(), first.end() - 1);
             for (::std::deque<Reference>::const_iterator p = _references.begin(); p != _references.end(); ++p)
             {
                 if (p->from > 0)
                 {
-                    targets[static_cast<::std::size_t>(next[static_cast<::std::size_t>(p->from - 1)]++)] = p->to;
+                    targets[next[static_cast<Vertex>(p->from) - 1]++] = static_cast<Vertex>(p->to);
                 }
             }
         }
 
-        const ::Zeq::Int unseen = -1;
-        ::std::vector<::Zeq::Int> order(static_cast<::std::size_t>(n), unseen);
-        ::std::vector<::Zeq::Int> low(static_cast<::std::size_t>(n));
-        ::std::vector<::Zeq::Int> component(static_cast<::std::size_t>(n), unseen);
+        const Vertex unseen = static_cast<Vertex>(-1);
+        ::std::vector<Vertex> order(n, unseen); // when Tarjan's walk reached it
+        ::std::vector<Vertex> low(n);
+        ::std::vector<Vertex> component(n, unseen);
         ::std::vector<::Zeq::Int> componentDepth;
-        ::std::vector<::Zeq::Int> open;                          // Tarjan's stack
-        ::std::vector<::std::pair<::Zeq::Int, ::Zeq::Int>> walk; // instance, next edge
-        ::Zeq::Int counter = 0;
-        for (::Zeq::Int root = 0; root < n; ++root)
+        ::std::vector<Vertex> open;                      // Tarjan's stack
+        ::std::vector<::std::pair<Vertex, Vertex>> walk; // instance, its next edge
+        Vertex reached = 0;
+        for (Vertex root = 0; root < n; ++root)
         {
-            if (order[static_cast<::std::size_t>(root)] != unseen)
+            if (order[root] != unseen)
             {
                 continue;
             }
-            order[static_cast<::std::size_t>(root)] = low[static_cast<::std::size_t>(root)] = counter++;
+            order[root] = low[root] = reached++;
             open.push_back(root);
-            walk.push_back(::std::make_pair(root, first[static_cast<::std::size_t>(root)]));
+            walk.push_back(::std::make_pair(root, first[root]));
             while (!walk.empty())
             {
-                const ::Zeq::Int v = walk.back().first;
-                const ::std::size_t sv = static_cast<::std::size_t>(v);
-                if (walk.back().second < first[sv + 1])
+                const Vertex v = walk.back().first;
+                if (walk.back().second < first[v + 1])
                 {
-                    const ::Zeq::Int w = targets[static_cast<::std::size_t>(walk.back().second++)];
-                    const ::std::size_t sw = static_cast<::std::size_t>(w);
-                    if (order[sw] == unseen)
+                    const Vertex w = targets[walk.back().second++];
+                    if (order[w] == unseen)
                     {
-                        order[sw] = low[sw] = counter++;
+                        order[w] = low[w] = reached++;
                         open.push_back(w);
-                        walk.push_back(::std::make_pair(w, first[sw]));
+                        walk.push_back(::std::make_pair(w, first[w]));
                     }
-                    else if (component[sw] == unseen)
+                    else if (component[w] == unseen)
                     {
-                        low[sv] = ::std::min(low[sv], order[sw]);
+                        low[v] = ::std::min(low[v], order[w]);
                     }
                     continue;
                 }
                 walk.pop_back();
                 if (!walk.empty())
                 {
-                    const ::std::size_t su = static_cast<::std::size_t>(walk.back().first);
-                    low[su] = ::std::min(low[su], low[sv]);
+                    low[walk.back().first] = ::std::min(low[walk.back().first], low[v]);
                 }
-                if (low[sv] != order[sv])
+                if (low[v] != order[v])
                 {
                     continue;
                 }
                 // v is the root of a component: its instances are the top
                 // of the stack from v on.
-                ::std::size_t start = open.size() - 1;
+                Vertex start = static_cast<Vertex>(open.size()) - 1;
                 while (open[start] != v)
                 {
                     --start;
                 }
-                const ::Zeq::Int id = static_cast<::Zeq::Int>(componentDepth.size());
-                for (::std::size_t k = start; k < open.size(); ++k)
+                const Vertex id = static_cast<Vertex>(componentDepth.size());
+                for (Vertex k = start; k < open.size(); ++k)
                 {
-                    component[static_cast<::std::size_t>(open[k])] = id;
+                    component[open[k]] = id;
                 }
                 ::Zeq::Int below = 0;
-                for (::std::size_t k = start; k < open.size(); ++k)
+                for (Vertex k = start; k < open.size(); ++k)
                 {
-                    const ::std::size_t sk = static_cast<::std::size_t>(open[k]);
-                    for (::Zeq::Int e = first[sk]; e < first[sk + 1]; ++e)
+                    for (Vertex e = first[open[k]]; e < first[open[k] + 1]; ++e)
                     {
-                        const ::Zeq::Int c = component[static_cast<::std::size_t>(targets[static_cast<::std::size_t>(e)])];
+                        const Vertex c = component[targets[e]];
                         if (c != id)
                         {
-                            below = ::std::max(below, componentDepth[static_cast<::std::size_t>(c)]);
+                            below = ::std::max(below, componentDepth[c]);
                         }
                     }
                 }
