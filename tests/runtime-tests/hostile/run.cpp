@@ -3,9 +3,9 @@
 //
 // - sizes that promise far more elements than the data holds must be
 //   refused before the reader builds its container. Every allocation of
-//   the program is counted (operator new is replaced below), and one that
-//   would take the live total past a limit fails; a reader may allocate
-//   only a small multiple of the bytes it was given;
+//   the program is counted (CountingHeap.h replaces operator new), and
+//   one that would take the live total past a limit fails; a reader may
+//   allocate only a small multiple of the bytes it was given;
 // - a dictionary key that comes twice must not make the reader read a
 //   value again into storage whose addresses it has handed to the stream
 //   for patching: where the value holds class instances that is refused,
@@ -15,6 +15,7 @@
 // And a bool container named by metadata (vector<bool> hands out proxies
 // from its iterators) makes a round trip.
 
+#include <CountingHeap.h>
 #include <Hostile.h>
 #include <RunCheck.h>
 #include <WireBuffer.h>
@@ -22,79 +23,9 @@
 #include <ZeqE/Object.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <new>
 
 using namespace RunCheck;
-
-namespace
-{
-
-// Bytes allocated through operator new and not freed yet, their peak, and
-// the limit past which an allocation fails. A header in front of every
-// block keeps its size.
-std::size_t liveBytes = 0;
-std::size_t peakBytes = 0;
-std::size_t limitBytes = static_cast<std::size_t>(-1);
-const std::size_t headerSize = alignof(std::max_align_t);
-
-void* allocate(std::size_t n)
-{
-    if (n > limitBytes || liveBytes > limitBytes - n)
-    {
-        throw std::bad_alloc();
-    }
-    void* block = std::malloc(n + headerSize);
-    if (!block)
-    {
-        throw std::bad_alloc();
-    }
-    *static_cast<std::size_t*>(block) = n;
-    liveBytes += n;
-    if (liveBytes > peakBytes)
-    {
-        peakBytes = liveBytes;
-    }
-    return static_cast<char*>(block) + headerSize;
-}
-
-void release(void* p) noexcept
-{
-    if (p)
-    {
-        void* block = static_cast<char*>(p) - headerSize;
-        liveBytes -= *static_cast<std::size_t*>(block);
-        std::free(block);
-    }
-}
-
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    return allocate(n);
-}
-void* operator new[](std::size_t n)
-{
-    return allocate(n);
-}
-void operator delete(void* p) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p) noexcept
-{
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    release(p);
-}
 
 namespace
 {

@@ -20,6 +20,23 @@ namespace ZeqInternal
 
 typedef void (*PatchFunc)(void*, ::Zeq::ObjectPtr&);
 
+// What one message may make its reader hold in class instances; more is
+// refused with a MarshalException while the message is read (a request,
+// a reply or a user exception), before any instance is handed out.
+//
+// maxMessageInstances bounds the instances a message carries, and with them
+// the heap and the time its graph takes.
+inline constexpr ::Zeq::Int maxMessageInstances = 65536;
+// maxGraphDepth bounds the instances on the longest chain of references
+// among them (through members, structures, sequences and dictionaries,
+// with every instance of a cycle counted). Releasing a graph recurses once
+// per instance on such a chain, so this bound is what keeps releasing the
+// deepest graph a peer may send within a small thread's stack: a chain
+// through a dictionary, the costliest form, takes under 1 KiB of stack
+// per instance in an unoptimized build with AddressSanitizer, so the
+// deepest graph takes less than half of a 1 MiB stack there.
+inline constexpr ::Zeq::Int maxGraphDepth = 512;
+
 class BasicStream
 {
 public:
@@ -405,6 +422,10 @@ public:
         _writePending.push_back(::std::make_pair(index, v));
         write(index);
     }
+    // A reference to an instance is only noted here; readPendingObjects
+    // patches them all once the whole graph has been read and measured, so
+    // a refused graph hands out nothing and its instances, holding no
+    // references to each other yet, go one by one with the stream.
     void read(PatchFunc patchFunc, void* patchAddr)
     {
         ::Zeq::Int index;
@@ -419,13 +440,8 @@ public:
             patchFunc(patchAddr, v);
             return;
         }
-        ::std::map<::Zeq::Int, ::Zeq::ObjectPtr>::iterator p = _readIndex.find(index);
-        if (p != _readIndex.end())
-        {
-            patchFunc(patchAddr, p->second);
-            return;
-        }
-        _patches[index].push_back(::std::make_pair(patchFunc, patchAddr));
+        Reference ref = {_reading, index, patchFunc, patchAddr};
+        _references.push_back(ref);
     }
     // Each batch is its size and then, per instance, its index and its
     // slices from the most derived type to the base; a batch of size 0 ends
@@ -456,6 +472,10 @@ public:
             {
                 break;
             }
+            if (sz > maxMessageInstances - static_cast<::Zeq::Int>(_instances.size()))
+            {
+                throw ::Zeq::MarshalException(__FILE__, __LINE__, "too many class instances");
+            }
             // An index and a type id at least.
             checkFixedSeq(sz, 5);
             for (::Zeq::Int i = 0; i < sz; ++i)
@@ -466,25 +486,15 @@ public:
                 {
                     throw ::Zeq::MarshalException(__FILE__, __LINE__, "bad instance index");
                 }
-                ::Zeq::ObjectPtr v = readInstance<O>();
-                _readIndex[index] = v;
-                ::std::map<::Zeq::Int, ::std::vector<::std::pair<PatchFunc, void*>>>::iterator p = _patches.find(index);
-                if (p != _patches.end())
-                {
-                    ::std::vector<::std::pair<PatchFunc, void*>> waiting;
-                    waiting.swap(p->second);
-                    _patches.erase(p);
-                    for (::std::size_t j = 0; j < waiting.size(); ++j)
-                    {
-                        waiting[j].first(waiting[j].second, v);
-                    }
-                }
+                readInstance<O>(index);
             }
         }
-        if (!_patches.empty())
+        checkGraphDepth();
+        for (::std::deque<Reference>::const_iterator p = _references.begin(); p != _references.end(); ++p)
         {
-            throw ::Zeq::MarshalException(__FILE__, __LINE__, "reference to an instance that never came");
+            p->patch(p->target, _instances[static_cast<::std::size_t>(p->to)]);
         }
+        _references.clear();
     }
 
     // Proxies travel as the identity they are bound to, its name and its
@@ -572,8 +582,10 @@ private:
     }
     // The first type id with a registered factory names the class to make;
     // the slices of more derived types that this program does not know
-    // are skipped, which slices the instance down to a known base.
-    template <typename O>::Zeq::ObjectPtr readInstance()
+    // are skipped, which slices the instance down to a known base. The
+    // stream holds the instance before reading it, so a failure halfway
+    // through leaves nothing that still names it.
+    template <typename O> void readInstance(::Zeq::Int index)
     {
         while (true)
         {
@@ -594,8 +606,137 @@ private:
             {
                 throw ::Zeq::MarshalException(__FILE__, __LINE__, "the factory made no instance of " + id);
             }
+            _readIndex[index] = static_cast<::Zeq::Int>(_instances.size());
+            _instances.push_back(v);
+            _reading = static_cast<::Zeq::Int>(_instances.size());
             static_cast<O*>(v.get())->__read(this, false);
-            return v;
+            _reading = 0;
+            return;
+        }
+    }
+    // Turns the wire indexes of the references into positions in
+    // _instances and refuses a graph whose longest chain of instances is
+    // longer than maxGraphDepth. Cycles make "longest chain" a question of
+    // simple paths, so every strongly connected component counts with all
+    // its instances: that bounds every chain release can follow, and is
+    // exact for graphs without cycles. Tarjan's algorithm runs with its own
+    // stacks, since recursing once per instance is what must not happen
+    // here, and finishes a component only after every component it reaches,
+    // so one pass over the edges gives each component its depth.
+    void checkGraphDepth()
+    {
+        // Positions and edge numbers fit 32 bits (a message is shorter than
+        // 2^31 bytes), and halve the heap of these tables.
+        typedef unsigned Vertex;
+        const Vertex n = static_cast<Vertex>(_instances.size());
+        // The references between instances, as adjacency lists: the
+        // targets of v are targets[first[v]] up to targets[first[v + 1]].
+        ::std::vector<Vertex> first(n + 1, 0);
+        for (::std::deque<Reference>::iterator p = _references.begin(); p != _references.end(); ++p)
+        {
+            ::std::map<::Zeq::Int, ::Zeq::Int>::const_iterator q = _readIndex.find(p->to);
+            if (q == _readIndex.end())
+            {
+                throw ::Zeq::MarshalException(__FILE__, __LINE__, "reference to an instance that never came");
+            }
+            p->to = q->second;
+            if (p->from > 0)
+            {
+                ++first[static_cast<Vertex>(p->from)];
+            }
+        }
+        for (Vertex v = 0; v < n; ++v)
+        {
+            first[v + 1] += first[v];
+        }
+        ::std::vector<Vertex> targets(first[n]);
+        {
+            ::std::vector<Vertex> next(first.begin(), first.end() - 1);
+            for (::std::deque<Reference>::const_iterator p = _references.begin(); p != _references.end(); ++p)
+            {
+                if (p->from > 0)
+                {
+                    targets[next[static_cast<Vertex>(p->from) - 1]++] = static_cast<Vertex>(p->to);
+                }
+            }
+        }
+
+        const Vertex unseen = static_cast<Vertex>(-1);
+        ::std::vector<Vertex> order(n, unseen); // when Tarjan's walk reached it
+        ::std::vector<Vertex> low(n);
+        ::std::vector<Vertex> component(n, unseen);
+        ::std::vector<::Zeq::Int> componentDepth;
+        ::std::vector<Vertex> open;                      // Tarjan's stack
+        ::std::vector<::std::pair<Vertex, Vertex>> walk; // instance, its next edge
+        Vertex reached = 0;
+        for (Vertex root = 0; root < n; ++root)
+        {
+            if (order[root] != unseen)
+            {
+                continue;
+            }
+            order[root] = low[root] = reached++;
+            open.push_back(root);
+            walk.push_back(::std::make_pair(root, first[root]));
+            while (!walk.empty())
+            {
+                const Vertex v = walk.back().first;
+                if (walk.back().second < first[v + 1])
+                {
+                    const Vertex w = targets[walk.back().second++];
+                    if (order[w] == unseen)
+                    {
+                        order[w] = low[w] = reached++;
+                        open.push_back(w);
+                        walk.push_back(::std::make_pair(w, first[w]));
+                    }
+                    else if (component[w] == unseen)
+                    {
+                        low[v] = ::std::min(low[v], order[w]);
+                    }
+                    continue;
+                }
+                walk.pop_back();
+                if (!walk.empty())
+                {
+                    low[walk.back().first] = ::std::min(low[walk.back().first], low[v]);
+                }
+                if (low[v] != order[v])
+                {
+                    continue;
+                }
+                // v is the root of a component: its instances are the top
+                // of the stack from v on.
+                Vertex start = static_cast<Vertex>(open.size()) - 1;
+                while (open[start] != v)
+                {
+                    --start;
+                }
+                const Vertex id = static_cast<Vertex>(componentDepth.size());
+                for (Vertex k = start; k < open.size(); ++k)
+                {
+                    component[open[k]] = id;
+                }
+                ::Zeq::Int below = 0;
+                for (Vertex k = start; k < open.size(); ++k)
+                {
+                    for (Vertex e = first[open[k]]; e < first[open[k] + 1]; ++e)
+                    {
+                        const Vertex c = component[targets[e]];
+                        if (c != id)
+                        {
+                            below = ::std::max(below, componentDepth[c]);
+                        }
+                    }
+                }
+                const ::Zeq::Int depth = static_cast<::Zeq::Int>(open.size() - start) + below;
+                if (depth > maxGraphDepth)
+                {
+                    throw ::Zeq::MarshalException(__FILE__, __LINE__, "class graph too deep");
+                }
+                componentDepth.push_back(depth);
+                open.resize(start);
+            }
         }
     }
     template <typename T> void checkEnum(T v, ::Zeq::Int limit)
@@ -655,8 +796,24 @@ private:
     ::std::map<const void*, ::Zeq::Int> _writeIndex;
     ::std::vector<::Zeq::ObjectPtr> _written;
     ::std::vector<::std::pair<::Zeq::Int, ::Zeq::ObjectPtr>> _writePending;
-    ::std::map<::Zeq::Int, ::Zeq::ObjectPtr> _readIndex;
-    ::std::map<::Zeq::Int, ::std::vector<::std::pair<PatchFunc, void*>>> _patches;
+    // The instances read so far, in the order they came, and their
+    // positions there by wire index.
+    ::std::vector<::Zeq::ObjectPtr> _instances;
+    ::std::map<::Zeq::Int, ::Zeq::Int> _readIndex;
+    // Every reference to an instance that waits for its patch: from the
+    // instance being read (its position plus one, 0 outside of any) to a
+    // wire index, which checkGraphDepth turns into a position. A deque
+    // grows without copying, so a message of many references costs no
+    // more than the references themselves.
+    struct Reference
+    {
+        ::Zeq::Int from;
+        ::Zeq::Int to;
+        PatchFunc patch;
+        void* target;
+    };
+    ::std::deque<Reference> _references;
+    ::Zeq::Int _reading = 0;
 };
 
 } // namespace ZeqInternal
