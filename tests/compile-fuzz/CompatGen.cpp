@@ -332,13 +332,11 @@ public:
         enumeration(2, 4);
         structure(2, 4, false);
         structure(2, 4, true);
+        for (int i = 0; i < 2; ++i)
         {
+            TypeRef element = valueType(true);
             Def& q = add(Kind::Sequence, "Q");
-            q.element = valueType(true);
-        }
-        {
-            Def& q = add(Kind::Sequence, "Q");
-            q.element = valueType(true);
+            q.element = element;
         }
         {
             TypeRef key = _r.chance(50) ? builtinType("string") : builtinType("int");
@@ -483,7 +481,8 @@ std::string schemaText(const Model& m)
             out << "    " << local << "enum " << d.name << " { ";
             for (std::size_t i = 0; i < d.enumerators.size(); ++i)
             {
-                out << (i ? ", " : "") << d.enumerators[i].first;
+                // Many enumerators take one line each.
+                out << (i ? (d.big ? ",\n        " : ", ") : "") << d.enumerators[i].first;
             }
             out << " };\n";
             break;
@@ -659,7 +658,7 @@ int bigEnumeration(Model& oldModel, int count)
     e.big = true;
     for (int i = 0; i < count; ++i)
     {
-        e.enumerators.push_back({"x" + std::to_string(i), i});
+        e.enumerators.push_back({"big" + std::to_string(i), i});
     }
     oldModel.insertBeforeInterfaces(e);
     return e.tag;
@@ -893,7 +892,7 @@ Catalogue catalogue()
                     d.enumerators.resize(static_cast<std::size_t>(w.to));
                     for (int i = 0; i < w.to; ++i)
                     {
-                        d.enumerators[static_cast<std::size_t>(i)] = {"x" + std::to_string(i), i};
+                        d.enumerators[static_cast<std::size_t>(i)] = {"big" + std::to_string(i), i};
                     }
                     return d.tag;
                 }
@@ -1517,7 +1516,8 @@ private:
                 args += p.name + ", ";
             }
             int x = raised(*o);
-            _out << "    try\n    {\n        ";
+            // Without a throws clause the block stands alone.
+            _out << (x >= 0 ? "    try\n" : "") << "    {\n        ";
             if (o->result.builtin != "void")
             {
                 _out << cppType(_m, o->result) << " r = ";
@@ -1547,6 +1547,11 @@ private:
                      << "))\n        {\n            return Exchange::differs(\"the result\");\n        }\n";
             }
             _out << "        return std::string();\n    }\n";
+            if (x < 0)
+            {
+                _out << "}\n\n";
+                continue;
+            }
             if (x >= 0)
             {
                 _out << "    catch(const " << _m.scoped(x) << "& ex)\n    {\n        " << _m.scoped(x)
