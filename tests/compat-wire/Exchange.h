@@ -45,6 +45,17 @@ inline long long mix(long long h, long long tag)
     return (h * 31 + tag) % 1000003;
 }
 
+// A score of a key and a tag, for draws among tags that must not move when
+// a tag is added or removed (the highest score wins).
+inline unsigned long long score(long long h, long long tag)
+{
+    unsigned long long z = static_cast<unsigned long long>(h) * 1000003ULL + static_cast<unsigned long long>(tag) +
+                           0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return (z ^ (z >> 31)) | 1;
+}
+
 inline void fill(::Zeq::Byte& v, long long h) { v = static_cast<::Zeq::Byte>(h % 251); }
 inline void fill(bool& v, long long h) { v = h % 2 == 1; }
 inline void fill(::Zeq::Short& v, long long h) { v = static_cast<::Zeq::Short>(h % 30011); }

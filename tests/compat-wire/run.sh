@@ -89,7 +89,7 @@ buildVersion()
         echo "$log" | head -n 10
         return 1
     fi
-    if ! log=$("$cxx" -std=c++17 -O0 -I "$root/tests/runtime" -I "$here" -I "$dir" "$dir/driver.cpp" \
+    if ! log=$("$cxx" -std=c++17 -O0 -Wall -Werror -I "$root/tests/runtime" -I "$here" -I "$dir" "$dir/driver.cpp" \
         -o "$dir/prog" 2>&1); then
         echo "FAIL: build of $dir/driver.cpp"
         echo "$log" | grep -m 10 'error'

@@ -12,8 +12,9 @@
 //                              DIR/old/driver.cpp, DIR/new/driver.cpp,
 //                              DIR/step (the step: "kind KIND" and
 //                              "definition NAME") and DIR/exchanges (per
-//                              exchange: its key, whether OLD and NEW have
-//                              it, and the scoped names it involves)
+//                              exchange: its key, its kind, whether OLD and
+//                              NEW have it, and the scoped names it
+//                              involves)
 //   morv_compat_gen --kinds    the catalogue, one step a line
 //   morv_compat_gen --judge DIR FINDINGS
 //                              the verdicts of DIR/results.* against the
@@ -508,6 +509,10 @@ std::string schemaText(const Model& m)
             }
             out << "\n    {\n";
             writeMembers(out, m, d);
+            for (const Operation& o : d.ops)
+            {
+                out << "        void " << o.name << "();\n";
+            }
             out << "    };\n";
             break;
         case Kind::Interface:
@@ -826,6 +831,51 @@ Catalogue catalogue()
         m.insertBeforeInterfaces(d);
         return d.tag;
     });
+    // A class nothing uses, so that making it abstract or local leaves the
+    // rest of the schema valid.
+    auto unusedClass = [](Random&, Model& m) {
+        Def d;
+        d.kind = Kind::Class;
+        d.tag = m.tag();
+        d.name = "C" + std::to_string(d.tag);
+        d.members.push_back(newMember(m, builtinType("int")));
+        m.insertBeforeInterfaces(d);
+    };
+    auto lastClass = [](Model& m) -> Def& {
+        for (std::size_t i = m.defs.size(); i-- > 0;)
+        {
+            if (m.defs[i].kind == Kind::Class)
+            {
+                return m.defs[i];
+            }
+        }
+        std::abort();
+    };
+    c.prepare["class.became-abstract"] = unusedClass;
+    add("class.became-abstract", [lastClass](Random&, Model& m) {
+        Def& d = lastClass(m);
+        Operation o;
+        o.tag = m.tag();
+        o.name = "op" + std::to_string(o.tag);
+        o.result = builtinType("void");
+        d.ops.push_back(o);
+        return d.tag;
+    });
+    c.prepare["class.made-local"] = unusedClass;
+    add("class.made-local", [lastClass](Random&, Model& m) {
+        Def& d = lastClass(m);
+        d.local = true;
+        return d.tag;
+    });
+    add("sequence.became-dictionary", [](Random& r, Model& m) {
+        Def& q = pick(r, m.all(Kind::Sequence));
+        q.kind = Kind::Dictionary;
+        q.key = builtinType("int");
+        q.value = q.element;
+        q.element = TypeRef();
+        q.metadata.clear();
+        return q.tag;
+    });
     add("class.renamed", [](Random& r, Model& m) {
         Def& d = pick(r, m.all(Kind::Class));
         d.name += "b";
@@ -850,6 +900,13 @@ Catalogue catalogue()
         Def& e = pick(r, m.all(Kind::Enum));
         int t = m.tag();
         e.enumerators.push_back({"e" + std::to_string(t), t});
+        return e.tag;
+    });
+    add("enum.enumerator-inserted", [](Random& r, Model& m) {
+        Def& e = pick(r, m.all(Kind::Enum));
+        int t = m.tag();
+        e.enumerators.insert(e.enumerators.begin() + r.below(static_cast<int>(e.enumerators.size())),
+                             {"e" + std::to_string(t), t});
         return e.tag;
     });
     add("enum.enumerator-removed", [](Random& r, Model& m) {
@@ -1243,28 +1300,33 @@ private:
         switch (d.kind)
         {
         case Kind::Enum:
-            _out << "void fill" << tag << "(" << T << "& v, long long h)\n{\n";
+            // The enumerator whose tag scores highest for the key, whatever
+            // the positions: an added enumerator changes the draw only where
+            // it wins, a removed one only where it won.
+            _out << "void fill" << tag << "(" << T << "& v, long long h)\n{\n    unsigned long long best = 0;\n";
             if (d.big)
             {
-                _out << "    v = static_cast< " << T << ">(h % " << d.enumerators.size() << ");\n}\n\n";
+                // The tag of each is its position.
+                _out << "    v = static_cast< " << T << ">(0);\n    for(int i = 0; i < " << d.enumerators.size()
+                     << "; ++i)\n    {\n        unsigned long long s = Exchange::score(h, i);\n"
+                     << "        if(s > best)\n        {\n            best = s;\n            v = static_cast< " << T
+                     << ">(i);\n        }\n    }\n}\n\n";
             }
             else
             {
-                // By tag, whatever the positions: the enumerator with the
-                // (h mod n)-th smallest tag.
                 std::vector<std::pair<int, std::string>> byTag;
                 for (const auto& e : d.enumerators)
                 {
                     byTag.push_back({e.second, e.first});
                 }
                 std::sort(byTag.begin(), byTag.end());
-                _out << "    switch(h % " << byTag.size() << ")\n    {\n";
-                for (std::size_t i = 0; i < byTag.size(); ++i)
+                _out << "    v = ::" << _m.module << "::" << byTag[0].second << ";\n";
+                for (const auto& e : byTag)
                 {
-                    _out << "    " << (i + 1 == byTag.size() ? "default" : "case " + std::to_string(i))
-                         << ": v = ::" << _m.module << "::" << byTag[i].second << "; break;\n";
+                    _out << "    if(Exchange::score(h, " << e.first << ") > best)\n    {\n        best = Exchange::score(h, "
+                         << e.first << ");\n        v = ::" << _m.module << "::" << e.second << ";\n    }\n";
                 }
-                _out << "    }\n}\n\n";
+                _out << "}\n\n";
             }
             _out << "void encode" << tag << "(Exchange::Stream& s, int k)\n{\n    " << T << " v;\n    fill" << tag
                  << "(v, Exchange::mix(k, " << tag << "));\n    ::" << _m.module << "::__write(&s, v);\n}\n\n";
@@ -1383,11 +1445,25 @@ private:
 
     void classFunctions(const Def& d, const std::string& tag, const std::string& T)
     {
+        if (!d.ops.empty())
+        {
+            // Abstract: no instance can be made here, and none can be read,
+            // since the generated code registers no factory for it.
+            _out << "[[maybe_unused]] " << T << " make" << tag << "(long long, int)\n{\n    return " << T
+                 << "();\n}\n\n";
+            _out << "[[maybe_unused]] bool same" << tag << "(const " << T << "& a, const " << T
+                 << "& b, Exchange::Seen&)\n{\n    return !a && !b;\n}\n\n";
+            _out << "void encode" << tag << "(Exchange::Stream&, int)\n{\n}\n\n";
+            _out << "std::string decode" << tag << "(Exchange::Stream& s, int)\n{\n    " << T << " a, b;\n    s.read("
+                 << patchName(d) << ", &a);\n    s.read(" << patchName(d) << ", &b);\n    s.readPendingObjects();\n"
+                 << "    return \"an instance of an abstract class arrived\";\n}\n\n";
+            return;
+        }
         // An instance of exactly this class; a member of a class it is or
         // derives from points back at it (a cycle), another class member
         // gets an instance of its own, one level deep.
         _out << T << " make" << tag << "(long long h, int depth)\n{\n    " << T << " v = new " << cppName(d)
-             << ";\n";
+             << ";\n    (void)depth;\n";
         for (const Member* x : allMembers(d))
         {
             std::string h = "Exchange::mix(h, " + std::to_string(x->tag) + ")";
@@ -1635,6 +1711,10 @@ void reachOperation(const Model& m, const Def& i, const Operation& o, std::set<s
 
 struct ExchangeInfo
 {
+    // 'v' for a structure, sequence, dictionary or enumeration, which
+    // travels only inside something else; 'c' class, 'x' exception, 'o'
+    // operation.
+    char kind = 'v';
     bool inOld = false;
     bool inNew = false;
     std::set<std::string> names;
@@ -1661,6 +1741,7 @@ std::map<std::string, ExchangeInfo> exchangesOf(const Model& oldModel, const Mod
                     std::set<std::string> names;
                     reachOperation(m, d, *o, names);
                     keys.push_back({"o" + std::to_string(d.tag) + "." + std::to_string(o->tag), names});
+                    all[keys.back().first].kind = 'o';
                 }
             }
             else
@@ -1669,6 +1750,10 @@ std::map<std::string, ExchangeInfo> exchangesOf(const Model& oldModel, const Mod
                 std::set<int> seen;
                 reach(m, d.tag, names, seen);
                 keys.push_back({"t" + std::to_string(d.tag), names});
+                if (d.kind == Kind::Class || d.kind == Kind::Exception)
+                {
+                    all[keys.back().first].kind = d.kind == Kind::Class ? 'c' : 'x';
+                }
             }
             for (auto& k : keys)
             {
@@ -1729,7 +1814,8 @@ int generate(unsigned long seed, const std::string& dir)
     std::ostringstream exchanges;
     for (const auto& e : exchangesOf(oldModel, newModel))
     {
-        exchanges << e.first << " " << (e.second.inOld ? 1 : 0) << " " << (e.second.inNew ? 1 : 0);
+        exchanges << e.first << " " << e.second.kind << " " << (e.second.inOld ? 1 : 0) << " "
+                  << (e.second.inNew ? 1 : 0);
         for (const std::string& n : e.second.names)
         {
             exchanges << " " << n;
@@ -1750,7 +1836,7 @@ int generate(unsigned long seed, const std::string& dir)
 // called, NEW decoded or served) and DIR/results.new-old, and the checker's
 // JSON findings. An exchange that OLD has fails when any of its six
 // verdicts (three keys, both ways) is missing or a failure; exchanges that
-// only NEW has are new and not judged. Prints one line of figures and the
+// only NEW has are new and not judged, nor are removed value types. Prints one line of figures and the
 // lines "shown RULE" for every rule with a finding on a definition that a
 // failed exchange involves; "false-compatible KEY" and "uncovered KEY" name
 // the exchanges that break the assertions.
@@ -1990,10 +2076,14 @@ int judge(const std::string& dir, const std::string& findingsPath)
     while (std::getline(lines, line))
     {
         std::istringstream words(line);
-        std::string key;
+        std::string key, kind;
         int inOld = 0, inNew = 0;
-        words >> key >> inOld >> inNew;
-        if (!inOld)
+        words >> key >> kind >> inOld >> inNew;
+        // New exchanges are not judged, and neither are values of removed
+        // structures, sequences, dictionaries and enumerations: they never
+        // travel alone, and where they travel inside something else, that
+        // exchange is judged.
+        if (!inOld || (!inNew && kind == "v"))
         {
             continue;
         }
