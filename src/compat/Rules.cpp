@@ -148,9 +148,9 @@ const std::vector<Rule> rules = {
      "size"},
     {RuleId::EnumeratorRenamed, "ENUMERATOR_RENAMED", S,
      "enumerator names never travel (the position does); the C++ enumerator is renamed"},
-    {RuleId::EnumeratorAdded, "ENUMERATOR_ADDED", S,
-     "appended within the same width the old values keep their bytes, but an old peer rejects the new value as out of "
-     "range and a switch over the enumeration misses it"},
+    {RuleId::EnumeratorAdded, "ENUMERATOR_ADDED", W,
+     "appended within the same width the old values keep their bytes, but a new peer may send the new value, which an "
+     "old peer rejects as out of range; a switch over the enumeration misses it"},
 
     {RuleId::SequenceElementChanged, "SEQUENCE_ELEMENT_CHANGED", W,
      "a sequence is a size followed by its elements: another element encoding is misread"},

@@ -52,4 +52,12 @@ TEST(Rules, BreaksInMeaningAreWire)
     }
 }
 
+// An appended enumerator keeps the bytes of the old values, but the first
+// time a new peer sends it an old reader refuses the message (the wire test
+// shows it whenever the new value is drawn): no wire-only run may pass it.
+TEST(Rules, ValuesOnlyTheNewVersionHasAreWire)
+{
+    EXPECT_EQ(rule(RuleId::EnumeratorAdded).category, Category::Wire);
+}
+
 } // namespace
