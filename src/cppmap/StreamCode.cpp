@@ -330,11 +330,7 @@ void Morv::writeStreamCode(Output& out, const TypePtr& type, const string& param
                   [&](const SequencePtr& seq)
                   {
                       const string v = sequenceMetadataValue(metadata, inParam);
-                      // The definition has stream functions of the container
-                      // form exactly when its own metadata gives a value with
-                      // inParam true; that is the test the sequence's own
-                      // stream functions are written by.
-                      const bool ownContainer = !sequenceMetadataValue(seq->metadata(), true).empty();
+                      const bool ownContainer = streamedAsContainer(seq);
                       if (marshal)
                       {
                           writeSequenceMarshal(out, seq, x, v, ownContainer);
@@ -449,6 +445,26 @@ void Morv::writeRangeTemporary(const StringList& metadata, Output& out, const Ty
         md.push_back(MetadataEntry::typePrefix + v.substr(MetadataValue::rangePrefix.size()));
     }
     out << nl << typeString(seq, false, md, false) << " ___" << name << ";";
+}
+
+SequenceFunctions Morv::sequenceFunctions(const SequencePtr& sequence)
+{
+    if (!sequenceMetadataValue(sequence->metadata(), true).empty())
+    {
+        return SequenceFunctions::Container;
+    }
+    BuiltinKind kind = BuiltinKind::Byte;
+    return plainBuiltin(sequence->elementType(), kind) ? SequenceFunctions::None : SequenceFunctions::PointerRange;
+}
+
+bool Morv::streamedAsContainer(const SequencePtr& sequence)
+{
+    if (sequenceFunctions(sequence) != SequenceFunctions::Container)
+    {
+        return false;
+    }
+    BuiltinKind kind = BuiltinKind::Byte;
+    return !sequenceMetadataValue(sequence->metadata(), false).empty() || !plainBuiltin(sequence->elementType(), kind);
 }
 
 bool Morv::plainBuiltin(const TypePtr& type, BuiltinKind& kind)

@@ -23,9 +23,8 @@ namespace Morv
 // "__i_", "__p_" or "___" followed by the escaped expression), so nested
 // values get distinct names without numbering. A structure is always
 // streamed as a plain structure: "cpp:class" is ignored by the mapping.
-// A sequence's own metadata selects its container-form stream functions
-// exactly when it gives a value with inParam true, the same test by which
-// those functions are written; "cpp:class" never counts for a sequence.
+// Whether a sequence is streamed through its container-form functions is
+// streamedAsContainer's answer, for every place of use.
 void writeStreamCode(ZeqUtilInternal::Output& out, const TypePtr& type, const std::string& param, bool marshal,
                      const std::string& streamName, bool pointer, const StringList& metadata, bool inParam);
 
@@ -58,6 +57,31 @@ void writeStreamCode(ZeqUtilInternal::Output& out, StreamDirection direction, co
 // streamed as classes and proxies. A sequence of such elements gets no
 // generated stream functions.
 bool plainBuiltin(const TypePtr& type, BuiltinKind& kind);
+
+// The stream functions the definition of a non-local sequence has: none
+// for elements the runtime streams itself, a pair taking element pointers
+// (the vector form), or a pair taking the whole container. A container
+// named by "cpp:type:" takes the container form, and so does a definition
+// that carries an array or range entry, although those entries only mean
+// something on in parameters.
+enum class SequenceFunctions
+{
+    None,
+    PointerRange,
+    Container
+};
+SequenceFunctions sequenceFunctions(const SequencePtr& sequence);
+
+// Whether the values of the sequence, wherever they are used (members,
+// parameters, results, elements, dictionary values), are streamed through
+// its container-form functions. The sequence's own metadata is read as
+// for a value, not an in parameter, so only a container named by
+// "cpp:type:" counts, and an ignored array or range entry leaves the plain
+// vector code. The one exception: elements that the runtime does not
+// stream itself, whose definition then has no pointer-range function for
+// the vector code to call, so the container-form function it does have is
+// called.
+bool streamedAsContainer(const SequencePtr& sequence);
 
 // Reads one element of a container through the iterator expression
 // element ("(*p)"). Elements are read in place, except bool elements: a

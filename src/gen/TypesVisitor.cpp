@@ -325,11 +325,9 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     // as in every type string and marshalling statement of the sequence.
     const string v = sequenceMetadataValue(s->metadata(), true);
     // Only a container named by "cpp:type:" replaces the vector; the array
-    // and range entries keep it. Any of them selects the container-form
-    // stream functions, which is also the test by which the marshalling
-    // code decides to call those functions.
+    // and range entries keep it.
     const bool customContainer = !v.empty() && v != MetadataValue::array && !startsWith(v, MetadataValue::range);
-    const bool containerForm = !v.empty();
+    const SequenceFunctions functions = sequenceFunctions(s);
 
     H << bl << nl;
     if (customContainer)
@@ -354,7 +352,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
     loop.size = "sz";
     loop.element = element;
 
-    if (containerForm)
+    if (functions == SequenceFunctions::Container)
     {
         H << nl << _dllExport << "void " << writeFunction(s) << "(::ZeqInternal::BasicStream*, const " << name << "&);";
         H << nl << _dllExport << "void " << readFunction(s) << "(::ZeqInternal::BasicStream*, " << name << "&);";
@@ -378,8 +376,7 @@ void Morv::TypesVisitor::onSequence(const SequencePtr& s)
         return;
     }
 
-    BuiltinKind kind;
-    if (plainBuiltin(element, kind))
+    if (functions == SequenceFunctions::None)
     {
         return;
     }

@@ -66,6 +66,12 @@ module M
     ["cpp:class"] sequence<int> ClassSeq;
     ["cpp:type:wstring"] sequence<string> MarkedStrSeq;
     ["cpp:array"] sequence<St> ArrayOwnSeq;
+    ["cpp:array"] sequence<int> ArrInts;
+    ["cpp:range"] sequence<string> RangeStrs;
+    ["cpp:range:::std::list< ::Zeq::Byte>"] sequence<byte> RangeBytes;
+    ["cpp:range:array"] sequence<bool> RangeArrBools;
+    ["cpp:range:::std::deque< ::M::VSt>"] sequence<VSt> RangeVSts;
+    ["cpp:array", "cpp:type:::std::list< ::Zeq::Int>"] sequence<int> ArrThenList;
 
     interface Ops
     {
@@ -263,9 +269,10 @@ TEST_F(StreamCode, SequencesMarshalled)
         {"::M::IntList", "v", true, {}, false, lines({"::M::__writeIntList(__os, v);"})},
         {"::M::VStList", "v", true, {}, false, lines({"::M::__writeVStList(__os, v);"})},
         {"::M::ByteDeque", "v", true, {}, false, lines({"::M::__writeByteDeque(__os, v);"})},
-        // Own metadata counts as a container form exactly where the
-        // sequence's stream functions take that form: cpp:class does not,
-        // nor does a string mark, cpp:array does.
+        // Own metadata that names no container leaves the plain code:
+        // cpp:class does not count, nor does a string mark. An array entry
+        // on a sequence of structures keeps the container call, the only
+        // stream function such a definition has.
         {"::M::ClassSeq", "v", true, {}, false, plain},
         {"::M::MarkedStrSeq", "v", true, {}, false, plain},
         {"::M::ArrayOwnSeq", "v", true, {}, false, lines({"::M::__writeArrayOwnSeq(__os, v);"})},
@@ -354,6 +361,97 @@ TEST_F(StreamCode, SequencesUnmarshalled)
                 "___const_cast____M__ByteSeq___pair_first_.second).swap(const_cast< ::M::ByteSeq&>(pair.first));"})},
     };
     check(*this, begin(cases), end(cases));
+}
+
+// An array or range entry on the sequence's own definition only means
+// something on in parameters; every value of the sequence is streamed as
+// if the entry were not there, wherever it is used. Only elements that the
+// runtime does not stream itself keep the container-form call, because
+// such a definition has no pointer-range function.
+TEST_F(StreamCode, IgnoredOwnArrayAndRangeEntries)
+{
+    const auto ifElse = [](const string& p)
+    {
+        return lines({("if(" + p + ".size() == 0)").c_str(), "{", "    __os->writeSize(0);", "}", "else", "{",
+                      ("    __os->write(&" + p + "[0], &" + p + "[0] + " + p + ".size());").c_str(), "}"});
+    };
+    const auto byteTemp = [](const string& name, const string& p)
+    {
+        return lines(
+            {("::std::pair<const ::Zeq::Byte*, const ::Zeq::Byte*> " + name + ";").c_str(),
+             ("__is->read(" + name + ");").c_str(),
+             ("::std::vector< ::Zeq::Byte>(" + name + ".first, " + name + ".second).swap(" + p + ");").c_str()});
+    };
+    const Case cases[] = {
+        // A member or result (a value), and an in parameter without
+        // metadata of its own.
+        {"::M::ArrInts", "v", true, {}, false, ifElse("v")},
+        {"::M::ArrInts", "v", true, {}, true, ifElse("v")},
+        {"::M::ArrInts", "v", false, {}, false, lines({"__is->read(v);"})},
+        {"::M::ArrInts", "v", false, {}, true, lines({"__is->read(v);"})},
+        {"::M::RangeStrs", "v", true, {}, false, ifElse("v")},
+        {"::M::RangeStrs", "v", false, {}, true, lines({"__is->read(v);"})},
+        {"::M::RangeBytes", "v", true, {}, false, ifElse("v")},
+        {"::M::RangeBytes", "v", false, {}, false, byteTemp("___v", "v")},
+        {"::M::RangeArrBools", "v", true, {}, false, lines({"__os->write(v);"})},
+        {"::M::RangeArrBools", "v", false, {}, true, lines({"__is->read(v);"})},
+        // An element of another sequence, a dictionary value.
+        {"::M::ArrInts", "begin[i]", true, {}, false, ifElse("begin[i]")},
+        {"::M::ArrInts", "v[i]", false, {}, false, lines({"__is->read(v[i]);"})},
+        {"::M::RangeStrs", "p->second", true, {}, false, ifElse("p->second")},
+        {"::M::RangeBytes", "__i->second", false, {}, false, byteTemp("_____i", "__i->second")},
+        {"::M::RangeBytes", "(*p)", false, {}, false, byteTemp("___p", "(*p)")},
+        // The place's own array entry still applies to an in parameter.
+        {"::M::ArrInts", "v", true, {"cpp:array"}, true, lines({"__os->write(v.first, v.second);"})},
+        {"::M::ArrInts",
+         "v",
+         false,
+         {"cpp:array"},
+         true,
+         lines({"::ZeqUtilInternal::ScopedArray< ::Zeq::Int> ___v(__is->read(v));"})},
+        // A container named after the ignored entry counts.
+        {"::M::ArrThenList", "v", true, {}, false, lines({"::M::__writeArrThenList(__os, v);"})},
+        {"::M::ArrThenList", "v", false, {}, true, lines({"::M::__readArrThenList(__is, v);"})},
+        // Elements the generated functions stream: the container form.
+        {"::M::RangeVSts", "v", true, {}, false, lines({"::M::__writeRangeVSts(__os, v);"})},
+        {"::M::RangeVSts", "v", false, {}, false, lines({"::M::__readRangeVSts(__is, v);"})},
+        {"::M::ArrayOwnSeq", "v", true, {}, true, lines({"::M::__writeArrayOwnSeq(__os, v);"})},
+    };
+    check(*this, begin(cases), end(cases));
+}
+
+// Which stream functions a definition gets, the decision the calls above
+// must agree with.
+TEST_F(StreamCode, SequenceFunctionsOfADefinition)
+{
+    const struct
+    {
+        const char* sequence;
+        SequenceFunctions functions;
+        bool asContainer;
+    } cases[] = {
+        {"::M::IntSeq", SequenceFunctions::None, false},
+        {"::M::StSeq", SequenceFunctions::PointerRange, false},
+        {"::M::ObjSeq", SequenceFunctions::PointerRange, false},
+        {"::M::ClassSeq", SequenceFunctions::None, false},
+        {"::M::MarkedStrSeq", SequenceFunctions::None, false},
+        {"::M::IntList", SequenceFunctions::Container, true},
+        {"::M::VStList", SequenceFunctions::Container, true},
+        {"::M::ArrThenList", SequenceFunctions::Container, true},
+        {"::M::ArrInts", SequenceFunctions::Container, false},
+        {"::M::RangeStrs", SequenceFunctions::Container, false},
+        {"::M::RangeBytes", SequenceFunctions::Container, false},
+        {"::M::RangeArrBools", SequenceFunctions::Container, false},
+        {"::M::ArrayOwnSeq", SequenceFunctions::Container, true},
+        {"::M::RangeVSts", SequenceFunctions::Container, true},
+    };
+    for (const auto& c : cases)
+    {
+        const SequencePtr seq = SequencePtr::dynamicCast(typeOf(c.sequence));
+        ASSERT_TRUE(seq) << c.sequence;
+        EXPECT_EQ(sequenceFunctions(seq), c.functions) << c.sequence;
+        EXPECT_EQ(streamedAsContainer(seq), c.asContainer) << c.sequence;
+    }
 }
 
 // ----------------------------------------------------------------------

@@ -1018,6 +1018,25 @@ TEST_F(ObjectVisitorTest, ArrayAndRangeEntriesDoNotReachMembers)
     EXPECT_FALSE(contains(header + source, "::std::pair")) << header << source;
 }
 
+// An array entry on the sequence's definition is ignored by its uses: the
+// class member, the servant's in parameter and its result are streamed as
+// plain vectors, never through the sequence's container-form functions.
+TEST_F(ObjectVisitorTest, IgnoredArrayEntryOnASequenceLeavesMembersAndParametersPlain)
+{
+    run("module M\n"
+        "{\n"
+        "    [\"cpp:array\"] sequence<int> Q;\n"
+        "    class C { Q m; };\n"
+        "    interface I { Q op(Q a); };\n"
+        "};\n");
+    EXPECT_TRUE(contains(source, "\n        __os->write(&m[0], &m[0] + m.size());\n")) << source;
+    EXPECT_TRUE(contains(source, "\n    __is->read(m);\n")) << source;
+    EXPECT_TRUE(contains(source, "__is->read(a);\n")) << source;
+    EXPECT_TRUE(contains(source, "__os->write(&__ret[0], &__ret[0] + __ret.size());\n")) << source;
+    EXPECT_FALSE(contains(source, "__writeQ(")) << source;
+    EXPECT_FALSE(contains(source, "__readQ(")) << source;
+}
+
 // Only the array and range entries are dropped: a container named next to
 // them still types both the member and its constructor parameter.
 TEST_F(ObjectVisitorTest, ContainerBesideAnArrayEntryKeepsMemberAndParameterAlike)

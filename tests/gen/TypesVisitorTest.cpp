@@ -610,8 +610,7 @@ TEST_F(TypesVisitorTest, CustomContainerOfVariableSizeElements)
 })");
 }
 
-// The marshalling code calls the container form for any value that the
-// sequence's own metadata gives, so an array entry there selects it too,
+// An array entry on the definition selects the container-form functions,
 // over the vector the typedef keeps.
 TEST_F(TypesVisitorTest, ArrayEntryOnDefinitionSelectsContainerForm)
 {
@@ -624,6 +623,106 @@ TEST_F(TypesVisitorTest, ArrayEntryOnDefinitionSelectsContainerForm)
                "\n    for(AS::const_iterator p = v.begin(); p != v.end(); ++p)\n    {\n        (*p).__write(__os);\n");
     EXPECT_HAS(source, "\n    __is->startSeq(sz, 1);\n    AS(sz).swap(v);\n");
 }
+
+// An array or range entry on a sequence's definition still gives the
+// definition container-form functions, but every use of the sequence (a
+// structure or exception member, an element of another sequence, a
+// dictionary value) streams it as if the entry were not there. Only
+// elements without a pointer-range function keep the container call.
+struct OwnEntryCase
+{
+    const char* name;
+    const char* definition;   // of Q, inside module M, after struct S
+    bool plain;               // no call of Q's own functions anywhere
+    vector<string> marshal;   // the statements for $P
+    vector<string> unmarshal; // the statements for $P, with $T its byte temporary
+};
+
+void PrintTo(const OwnEntryCase& c, ostream* os)
+{
+    *os << c.definition;
+}
+
+class IgnoredOwnEntry : public TypesVisitorTest, public ::testing::WithParamInterface<OwnEntryCase>
+{
+protected:
+    // The statements for one value at one indentation.
+    static string expand(const vector<string>& statements, const string& p, const string& t, int indent)
+    {
+        string r;
+        for (string line : statements)
+        {
+            for (const auto& [from, to] : {make_pair(string("$P"), p), make_pair(string("$T"), t)})
+            {
+                for (string::size_type pos = line.find(from); pos != string::npos; pos = line.find(from, pos))
+                {
+                    line.replace(pos, from.size(), to);
+                    pos += to.size();
+                }
+            }
+            r += "\n" + string(indent, ' ') + line;
+        }
+        return r;
+    }
+};
+
+TEST_P(IgnoredOwnEntry, EveryUseStreamsTheSequenceAlike)
+{
+    const OwnEntryCase& c = GetParam();
+    parse(string("module M { struct S { string text; }; ") + c.definition +
+          " struct Use { Q m; }; exception Err { Q m; }; sequence<Q> QSeq; dictionary<int, Q> QMap; };");
+    run();
+    // The structure's and the exception's member.
+    EXPECT_EQ(count(source, expand(c.marshal, "m", "___m", 4)), 2u) << source;
+    EXPECT_EQ(count(source, expand(c.unmarshal, "m", "___m", 4)), 2u) << source;
+    // The elements of QSeq, the values of QMap.
+    EXPECT_HAS(source, expand(c.marshal, "begin[i]", "", 8));
+    EXPECT_HAS(source, expand(c.unmarshal, "v[i]", "___v", 8));
+    EXPECT_HAS(source, expand(c.marshal, "p->second", "", 8));
+    EXPECT_HAS(source, expand(c.unmarshal, "__i->second", "_____i", 8));
+    // Q's own functions are written whatever its uses call.
+    EXPECT_HAS(header, "\nvoid __writeQ(::ZeqInternal::BasicStream*, const Q&);\n");
+    if (c.plain)
+    {
+        EXPECT_LACKS(source, "::M::__writeQ(");
+        EXPECT_LACKS(source, "::M::__readQ(");
+    }
+}
+
+const vector<string> vectorWrite = {"if($P.size() == 0)",
+                                    "{",
+                                    "    __os->writeSize(0);",
+                                    "}",
+                                    "else",
+                                    "{",
+                                    "    __os->write(&$P[0], &$P[0] + $P.size());",
+                                    "}"};
+const vector<string> runtimeRead = {"__is->read($P);"};
+const vector<string> containerWrite = {"::M::__writeQ(__os, $P);"};
+const vector<string> containerRead = {"::M::__readQ(__is, $P);"};
+
+const OwnEntryCase ownEntryCases[] = {
+    {"ArrayOfInts", R"(["cpp:array"] sequence<int> Q;)", true, vectorWrite, runtimeRead},
+    {"RangeOfStrings", R"(["cpp:range"] sequence<string> Q;)", true, vectorWrite, runtimeRead},
+    {"RangeOfListOfBytes",
+     R"(["cpp:range:::std::list< ::Zeq::Byte>"] sequence<byte> Q;)",
+     true,
+     vectorWrite,
+     {"::std::pair<const ::Zeq::Byte*, const ::Zeq::Byte*> $T;", "__is->read($T);",
+      "::std::vector< ::Zeq::Byte>($T.first, $T.second).swap($P);"}},
+    {"RangeArrayOfBools", R"(["cpp:range:array"] sequence<bool> Q;)", true, {"__os->write($P);"}, runtimeRead},
+    {"ArrayOfDoubles", R"(["cpp:array"] sequence<double> Q;)", true, vectorWrite, runtimeRead},
+    // Structures have no pointer-range function to call here.
+    {"ArrayOfStructures", R"(["cpp:array"] sequence<S> Q;)", false, containerWrite, containerRead},
+    {"RangeOfDequeOfStructures", R"(["cpp:range:::std::deque< ::M::S>"] sequence<S> Q;)", false, containerWrite,
+     containerRead},
+    // A container named after the entry is honoured.
+    {"ArrayThenList", R"(["cpp:array", "cpp:type:::std::list< ::Zeq::Int>"] sequence<int> Q;)", false, containerWrite,
+     containerRead},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, IgnoredOwnEntry, ::testing::ValuesIn(ownEntryCases),
+                         [](const ::testing::TestParamInfo<OwnEntryCase>& info) { return string(info.param.name); });
 
 TEST_F(TypesVisitorTest, PointerRangeSequenceWholeOutput)
 {

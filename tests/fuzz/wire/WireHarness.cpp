@@ -72,6 +72,22 @@ void recordInstancesOf(const std::string& id)
 
 void unlink(const ::Zeq::ObjectPtr& v)
 {
+    if (WF::Link* link = dynamic_cast<WF::Link*>(v.get()))
+    {
+        link->next = 0;
+    }
+    if (WF::ViaStruct* via = dynamic_cast<WF::ViaStruct*>(v.get()))
+    {
+        via->step.to = 0;
+    }
+    if (WF::ViaSeq* via = dynamic_cast<WF::ViaSeq*>(v.get()))
+    {
+        via->next.clear();
+    }
+    if (WF::ViaDict* via = dynamic_cast<WF::ViaDict*>(v.get()))
+    {
+        via->next.clear();
+    }
     if (WF::Leaf* leaf = dynamic_cast<WF::Leaf*>(v.get()))
     {
         leaf->listed.clear();
@@ -190,15 +206,20 @@ WF::PeerPrx peer(const std::string& identity)
 // Instances made for the samples, unlinked when the seeds are written.
 std::vector<::Zeq::ObjectPtr> sampleInstances;
 
+// A new instance for a sample, recorded there.
+template <typename T> T* recorded()
+{
+    T* v = new T;
+    sampleInstances.push_back(v);
+    return v;
+}
+
 // A graph with a cycle, a shared child and all three classes.
 WF::NodePtr graph()
 {
-    WF::NodePtr a = new WF::Node;
-    WF::TaggedPtr b = new WF::Tagged;
-    WF::LeafPtr c = new WF::Leaf;
-    sampleInstances.push_back(a);
-    sampleInstances.push_back(b);
-    sampleInstances.push_back(c);
+    WF::NodePtr a = recorded<WF::Node>();
+    WF::TaggedPtr b = recorded<WF::Tagged>();
+    WF::LeafPtr c = recorded<WF::Leaf>();
     a->name = "a";
     a->next = b;
     a->children.push_back(c);
@@ -217,6 +238,125 @@ WF::NodePtr graph()
     c->listed.push_back(a);
     c->listed.push_back(0);
     return a;
+}
+
+// Chains of the self-referring classes, each closed into a cycle: three
+// links, and two instances of each of the others.
+WF::LinkPtr links()
+{
+    WF::LinkPtr a = recorded<WF::Link>();
+    WF::LinkPtr b = recorded<WF::Link>();
+    WF::LinkPtr c = recorded<WF::Link>();
+    a->n = 1;
+    a->next = b;
+    b->n = 2;
+    b->next = c;
+    c->n = 3;
+    c->next = a;
+    return a;
+}
+
+WF::ViaStructPtr viaStruct()
+{
+    WF::ViaStructPtr a = recorded<WF::ViaStruct>();
+    WF::ViaStructPtr b = recorded<WF::ViaStruct>();
+    a->step.to = b;
+    a->step.n = 1;
+    b->step.to = a;
+    b->step.n = 2;
+    return a;
+}
+
+WF::ViaSeqPtr viaSeq()
+{
+    WF::ViaSeqPtr a = recorded<WF::ViaSeq>();
+    WF::ViaSeqPtr b = recorded<WF::ViaSeq>();
+    a->next.push_back(b);
+    a->next.push_back(0);
+    b->next.push_back(a);
+    b->next.push_back(b);
+    return a;
+}
+
+WF::ViaDictPtr viaDict()
+{
+    WF::ViaDictPtr a = recorded<WF::ViaDict>();
+    WF::ViaDictPtr b = recorded<WF::ViaDict>();
+    a->next[1] = b;
+    b->next[-1] = a;
+    b->next[2] = 0;
+    return a;
+}
+
+WF::LinksByName linksByName()
+{
+    WF::LinksByName v;
+    v["a"] = WF::Links(2, links());
+    v[""] = WF::Links();
+    return v;
+}
+
+// Containers of containers, each with an empty inner container too.
+WF::DequeDeques dequeDeques()
+{
+    WF::DequeDeques v;
+    v.push_back(WF::ByteDeque(2, 7));
+    v.push_back(WF::ByteDeque());
+    return v;
+}
+
+WF::LabelCube labelCube()
+{
+    WF::LabelCube v(2);
+    v[0].push_back(labels());
+    v[0].push_back(WF::Labels());
+    return v;
+}
+
+WF::BoolListList boolListList()
+{
+    WF::BoolListList v;
+    v.push_back(WF::BoolList(2, true));
+    v.push_back(WF::BoolList());
+    return v;
+}
+
+WF::ListsByName listsByName()
+{
+    WF::ListsByName v;
+    v["l"].push_back(intList());
+    v["l"].push_back(WF::IntList());
+    v["e"];
+    return v;
+}
+
+WF::DequesById dequesById()
+{
+    WF::DequesById v;
+    v[1] = dequeDeques();
+    v[2];
+    return v;
+}
+
+WF::MapSeq mapSeq()
+{
+    WF::MapSeq v(2);
+    v[0][1] = WF::Points(1, point(1, 1));
+    v[0][2];
+    return v;
+}
+
+WF::Ignored ignored()
+{
+    WF::Ignored v;
+    v.a = ints();
+    v.r = strings();
+    v.b = bytes();
+    v.g.push_back(ints());
+    v.g.push_back(WF::ArrInts());
+    v.m[1] = strings();
+    v.m[2];
+    return v;
 }
 
 WF::Everything everything()
@@ -309,6 +449,23 @@ public:
         return e;
     }
     virtual void nothing(const ::Zeq::Current&) {}
+    virtual ::WF::LinkPtr chains(const ::WF::LinkPtr& l, const ::WF::ViaStructPtr&, const ::WF::ViaSeqPtr&,
+                                 const ::WF::ViaDictPtr&, const ::WF::LinksByName& m, ::WF::Links& o,
+                                 const ::Zeq::Current&)
+    {
+        for (const auto& entry : m)
+        {
+            o.insert(o.end(), entry.second.begin(), entry.second.end());
+        }
+        return l;
+    }
+    virtual ::WF::DequeDeques nested(const ::WF::LabelCube&, const ::WF::BoolListList&, const ::WF::ListsByName&,
+                                     const ::WF::DequesById& d, const ::WF::Ignored&, ::WF::MapSeq& m,
+                                     const ::Zeq::Current&)
+    {
+        m.resize(1);
+        return d.empty() ? ::WF::DequeDeques() : d.begin()->second;
+    }
 };
 
 // ----------------------------------------------------------------------
@@ -396,8 +553,8 @@ template <typename T> void addStruct(const std::string& name, const T& sample, b
 WF::PeerPtr servant;
 ::Zeq::ObjectPrx servantProxy;
 
-const char* const operations[] = {"all",    "arrays", "graph",   "nothing", "proxies",
-                                  "ranges", "zeq_id", "zeq_ids", "zeq_isA", "zeq_ping"};
+const char* const operations[] = {"all",     "arrays", "chains", "graph",   "nested",  "nothing",
+                                  "proxies", "ranges", "zeq_id", "zeq_ids", "zeq_isA", "zeq_ping"};
 
 // Calls of the proxy's operations with sample values. The stubs read the
 // reply with the generated code.
@@ -453,6 +610,16 @@ void callAll(const WF::PeerPrx& p)
             p->all(everything(), std::list<WF::Point>(pts.begin(), pts.end()), f, c, n);
         },
         [&]() { p->nothing(); },
+        [&]()
+        {
+            WF::Links o;
+            p->chains(links(), viaStruct(), viaSeq(), viaDict(), linksByName(), o);
+        },
+        [&]()
+        {
+            WF::MapSeq m;
+            p->nested(labelCube(), boolListList(), listsByName(), dequesById(), ignored(), m);
+        },
     };
     for (const std::function<void()>& call : calls)
     {
@@ -660,6 +827,66 @@ void addTargets()
         addWhole("NodeListByColor", WF::__readNodeListByColor, WF::__writeNodeListByColor, v, true);
     }
 
+    // Self-referring classes: a chain of one class, through a structure,
+    // a sequence, a dictionary; and the containers that hold them.
+    addReader<WF::LinkPtr>(
+        "Link", [](Stream* s, WF::LinkPtr& v) { s->read(WF::__patch__LinkPtr, &v); },
+        [](Stream* s) { s->write(::Zeq::ObjectPtr(links())); }, true);
+    addReader<WF::ViaStructPtr>(
+        "ViaStruct", [](Stream* s, WF::ViaStructPtr& v) { s->read(WF::__patch__ViaStructPtr, &v); },
+        [](Stream* s) { s->write(::Zeq::ObjectPtr(viaStruct())); }, true);
+    addReader<WF::ViaSeqPtr>(
+        "ViaSeq", [](Stream* s, WF::ViaSeqPtr& v) { s->read(WF::__patch__ViaSeqPtr, &v); },
+        [](Stream* s) { s->write(::Zeq::ObjectPtr(viaSeq())); }, true);
+    addReader<WF::ViaDictPtr>(
+        "ViaDict", [](Stream* s, WF::ViaDictPtr& v) { s->read(WF::__patch__ViaDictPtr, &v); },
+        [](Stream* s) { s->write(::Zeq::ObjectPtr(viaDict())); }, true);
+    {
+        WF::Hop hop;
+        hop.to = viaStruct();
+        hop.n = 3;
+        addStruct("Hop", hop, true);
+    }
+    addRange("ViaSeqs", WF::__readViaSeqs, WF::__writeViaSeqs, WF::ViaSeqs(2, viaSeq()), true);
+    {
+        WF::ViaDicts v;
+        v[1] = viaDict();
+        v[2] = v[1]->next[1];
+        addWhole("ViaDicts", WF::__readViaDicts, WF::__writeViaDicts, v, true);
+    }
+    addRange("Links", WF::__readLinks, WF::__writeLinks, WF::Links(2, links()), true);
+    addWhole("LinkList", WF::__readLinkList, WF::__writeLinkList, WF::LinkList(2, links()), true);
+    addWhole("LinksByName", WF::__readLinksByName, WF::__writeLinksByName, linksByName(), true);
+
+    // Containers of containers.
+    addRange("ByteDeques", WF::__readByteDeques, WF::__writeByteDeques, WF::ByteDeques(2, WF::ByteDeque(1, 5)), false);
+    addWhole("DequeDeques", WF::__readDequeDeques, WF::__writeDequeDeques, dequeDeques(), false);
+    addWhole("BoolListList", WF::__readBoolListList, WF::__writeBoolListList, boolListList(), false);
+    addRange("LabelCube", WF::__readLabelCube, WF::__writeLabelCube, labelCube(), false);
+    addRange("MapSeq", WF::__readMapSeq, WF::__writeMapSeq, mapSeq(), false);
+    {
+        WF::StrDequeDeque v(1, WF::StrDeques(2, strDeque()));
+        v.push_back(WF::StrDeques());
+        addWhole("StrDequeDeque", WF::__readStrDequeDeque, WF::__writeStrDequeDeque, v, false);
+    }
+    addWhole("ListsByName", WF::__readListsByName, WF::__writeListsByName, listsByName(), false);
+    addWhole("DequesById", WF::__readDequesById, WF::__writeDequesById, dequesById(), false);
+    {
+        WF::CubeById v;
+        v[1] = labelCube();
+        v[2];
+        addWhole("CubeById", WF::__readCubeById, WF::__writeCubeById, v, false);
+    }
+
+    // Sequences whose array or range entry is ignored: their own functions,
+    // and their uses as elements, dictionary values and members.
+    addWhole("ArrInts", WF::__readArrInts, WF::__writeArrInts, ints(), false);
+    addWhole("RangeStrs", WF::__readRangeStrs, WF::__writeRangeStrs, strings(), false);
+    addWhole("RangeBytes", WF::__readRangeBytes, WF::__writeRangeBytes, bytes(), false);
+    addRange("ArrIntsGrid", WF::__readArrIntsGrid, WF::__writeArrIntsGrid, ignored().g, false);
+    addWhole("RangeStrsById", WF::__readRangeStrsById, WF::__writeRangeStrsById, ignored().m, false);
+    addStruct("Ignored", ignored(), false);
+
     // User exceptions, found through the factory table by their type id.
     {
         WF::Top top;
@@ -748,8 +975,18 @@ void addTargets()
         [](const WF::PeerPrx& p)
         { p->all(everything(), std::list<WF::Point>(), WF::Flags(), WF::ByColor(), WF::Nested()); },
         [](const WF::PeerPrx& p) { p->nothing(); },
+        [](const WF::PeerPrx& p)
+        {
+            WF::Links o;
+            p->chains(0, 0, 0, 0, WF::LinksByName(), o);
+        },
+        [](const WF::PeerPrx& p)
+        {
+            WF::MapSeq m;
+            p->nested(WF::LabelCube(), WF::BoolListList(), WF::ListsByName(), WF::DequesById(), WF::Ignored(), m);
+        },
     };
-    const char* const callNames[] = {"arrays", "ranges", "graph", "proxies", "all", "nothing"};
+    const char* const callNames[] = {"arrays", "ranges", "graph", "proxies", "all", "nothing", "chains", "nested"};
     for (std::size_t i = 0; i < calls.size(); ++i)
     {
         const std::string name = callNames[i];
@@ -819,7 +1056,8 @@ void writeSeeds(const char* dir)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    for (const char* id : {"::WF::Node", "::WF::Tagged", "::WF::Leaf"})
+    for (const char* id :
+         {"::WF::Node", "::WF::Tagged", "::WF::Leaf", "::WF::Link", "::WF::ViaStruct", "::WF::ViaSeq", "::WF::ViaDict"})
     {
         recordInstancesOf(id);
     }
@@ -838,9 +1076,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The largest input taken. Every instance an input makes is released on
+// its own after the input (unlinkAll), so no chain is released through its
+// members; the bound keeps a chain, and the graph the stream tracks while
+// reading it, far below the depth at which releasing it through its
+// members would overflow the stack, should an instance escape that.
+const std::size_t maxInput = 1 << 16;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
+    if (size == 0 || size > maxInput)
     {
         return 0;
     }
