@@ -23,7 +23,7 @@ fail() {
 b="$work/build"
 cmake -S "$source_dir/tests/cmake/shared-library" -B "$b" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMORV2CPPE="$translator" \
-    -DMORV_CMAKE_DIR="$source_dir/cmake" -DZEQE_RUNTIME_DIR="$source_dir/tests/runtime" \
+    -DMORV_CMAKE_DIR="$source_dir/cmake" -DZEQE_INCLUDE_DIR="$source_dir/tests/runtime" \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail configure; }
 cmake --build "$b" -j 2 >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail build; }
 
