@@ -47,9 +47,13 @@ run_suite() {
 run_suite build-gcc -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
 # The tests of users' builds (recipes, package, editor files) check the
 # project's files more than the compiled translator; they run once, in the
-# g++ suite, and pick both compilers themselves where they need them.
+# g++ suite, and pick both compilers themselves where they need them. The
+# clang++ suite does not compile the generated code again either: its
+# freeze.digest proves the clang-built translator writes the same bytes,
+# which the g++ suite compiles and runs with both compilers, and the
+# sanitizer suite with sanitizers.
 run_suite build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-    -DMORV_RECIPE_TESTS=OFF
+    -DMORV_RECIPE_TESTS=OFF -DMORV_GENERATED_CODE_TESTS=OFF
 
 # Any sanitizer report fails the test that produced it. strict_memcmp=0:
 # the preprocessor library compares identifiers with memcmp over a length
