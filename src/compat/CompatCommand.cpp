@@ -126,19 +126,8 @@ int runCompat(int argc, char* argv[])
                                               : "two paths are needed, OLD and NEW");
     }
 
-    std::vector<std::string> cppArgs;
-    for (const std::string& d : opts.argVec("D"))
-    {
-        cppArgs.push_back("-D" + d);
-    }
-    for (const std::string& u : opts.argVec("U"))
-    {
-        cppArgs.push_back("-U" + u);
-    }
-    for (const std::string& i : opts.argVec("I"))
-    {
-        cppArgs.push_back("-I" + PreprocessorStage::normalizeIncludeDir(i));
-    }
+    const std::vector<std::string> cppArgs =
+        PreprocessorStage::argumentsFor(opts.argVec("D"), opts.argVec("U"), opts.argVec("I"));
 
     const std::string newPath = paths.back();
     ZeqUtil::CtrlCHandler interruptHandler(onInterrupt);

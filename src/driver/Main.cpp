@@ -356,19 +356,8 @@ int run(int argc, char* argv[])
     s.gen.headerExtension = opts.optArg("header-ext");
     s.gen.sourceExtension = opts.optArg("source-ext");
     s.gen.extraHeaders = opts.argVec("add-header");
-    for (const string& d : opts.argVec("D"))
-    {
-        s.cppArgs.push_back("-D" + d);
-    }
-    for (const string& u : opts.argVec("U"))
-    {
-        s.cppArgs.push_back("-U" + u);
-    }
     s.gen.includePaths = opts.argVec("I");
-    for (const string& i : s.gen.includePaths)
-    {
-        s.cppArgs.push_back("-I" + Morv::PreprocessorStage::normalizeIncludeDir(i));
-    }
+    s.cppArgs = Morv::PreprocessorStage::argumentsFor(opts.argVec("D"), opts.argVec("U"), s.gen.includePaths);
     s.preprocess = opts.isGiven("E");
     s.gen.sampleFlag = opts.isGiven("impl");
     s.depend = opts.isGiven("depend");

@@ -724,6 +724,25 @@ string Morv::PreprocessorStage::normalizeIncludeDir(const string& path)
     return result;
 }
 
+vector<string> Morv::PreprocessorStage::argumentsFor(const vector<string>& defines, const vector<string>& undefines,
+                                                    const vector<string>& includeDirs)
+{
+    vector<string> args;
+    for (const string& d : defines)
+    {
+        args.push_back("-D" + d);
+    }
+    for (const string& u : undefines)
+    {
+        args.push_back("-U" + u);
+    }
+    for (const string& i : includeDirs)
+    {
+        args.push_back("-I" + normalizeIncludeDir(i));
+    }
+    return args;
+}
+
 bool Morv::PreprocessorStage::dependencies(const vector<string>& includeDirs, string& target, vector<string>& names)
 {
     if (!validateInput() || !checkText({_fileName}))

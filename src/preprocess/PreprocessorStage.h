@@ -51,6 +51,14 @@ public:
 
     static std::string normalizeIncludeDir(const std::string& path);
 
+    // The preprocessor's arguments from the -D, -U and -I values as written:
+    // every definition, then every removal, then every include folder
+    // normalized. All definitions therefore reach the preprocessor before
+    // all removals, whatever their order on the command line.
+    static std::vector<std::string> argumentsFor(const std::vector<std::string>& defines,
+                                                 const std::vector<std::string>& undefines,
+                                                 const std::vector<std::string>& includeDirs);
+
 private:
     // Runs the preprocessor with the given extra arguments before the file
     // name and passes its diagnostics to standard error. True with its
