@@ -171,11 +171,12 @@ public:
 private:
     struct Match
     {
-        string shown; // the name the library gives the file
-        string real;  // the file read
-        string root;  // the folder prefix of the file's own quoted includes
-        size_t line;  // of the directive
-        string written = string();
+        string shown;   // the name the library gives the file
+        string real;    // the file read
+        string root;    // the folder prefix of the file's own quoted includes
+        size_t line;    // of the directive
+        string written; // the name in the directive
+        bool throughIncludeDir;
     };
 
     // What each include directive of a file would be marked as, and what it
@@ -198,7 +199,7 @@ private:
             const string beside = here + d.name;
             if (d.quoted && isRegularFile(beside))
             {
-                result.push_back({parent.root + d.name, normal(beside), parent.root, d.line});
+                result.push_back({parent.root + d.name, normal(beside), parent.root, d.line, d.name, false});
                 continue;
             }
             for (const string& dir : _dirs)
@@ -206,7 +207,7 @@ private:
                 const string candidate = dir + "/" + d.name;
                 if (isRegularFile(candidate))
                 {
-                    result.push_back({normal(candidate), string(), dir + "/", d.line, d.name});
+                    result.push_back({normal(candidate), normal(candidate), dir + "/", d.line, d.name, true});
                     break;
                 }
             }
@@ -219,15 +220,16 @@ private:
         vector<Match> matches;
         for (const Match& m : candidatesOf(parent))
         {
-            if (m.real.empty())
+            if (m.throughIncludeDir)
             {
                 // Found through -I: the library names it rightly, with the
                 // folder as it spells it.
                 if (normal(shown) == m.shown)
                 {
-                    const string& name = m.written;
-                    const string root = endsWith(shown, name) ? shown.substr(0, shown.size() - name.size()) : m.root;
-                    matches.push_back({shown, shown, root, m.line});
+                    const string root = endsWith(shown, m.written)
+                                            ? shown.substr(0, shown.size() - m.written.size())
+                                            : m.root;
+                    matches.push_back({shown, shown, root, m.line, m.written, true});
                 }
             }
             else if (m.shown == shown)
